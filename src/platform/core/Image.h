@@ -1,0 +1,29 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string_view>
+#include <vector>
+
+namespace core {
+
+// A decoded picture: named images of the bundle (PNG files under images/) and PNG data.
+class Image {
+public:
+    static std::optional<Image> named(std::string_view name);
+    static std::optional<Image> fromData(const std::vector<std::uint8_t>& encoded);
+
+    std::vector<std::uint8_t> pngData() const;
+    int width() const;
+    int height() const;
+
+    struct Impl;
+    const Impl& implementation() const { return *impl; }
+
+private:
+    explicit Image(std::shared_ptr<const Impl> impl);
+    std::shared_ptr<const Impl> impl;
+};
+
+}  // namespace core
