@@ -63,3 +63,9 @@ function(morvella_bench)
     MORVELLA_TEST_BINARY_DIR="${CMAKE_BINARY_DIR}")
   set_property(GLOBAL APPEND PROPERTY MORVELLA_BENCHMARKS ${ARG_NAME})
 endfunction()
+
+# The sanitized build runs the app and its tests on the resources of an earlier build; the app finds
+# its bundle beside its binary, so link it there.
+if(MORVELLA_RESOURCE_DIR AND NOT EXISTS "${CMAKE_BINARY_DIR}/resources")
+  file(CREATE_LINK "${MORVELLA_RESOURCE_DIR}" "${CMAKE_BINARY_DIR}/resources" SYMBOLIC)
+endif()
