@@ -1,0 +1,20 @@
+#pragma once
+
+#include <string_view>
+
+namespace media {
+
+// The player's names on the desktop. The desktop entry is also the id of the app's .desktop file,
+// so that sound menus can show the app's icon beside the player.
+inline constexpr std::string_view playerIdentity = "Morvella";
+inline constexpr std::string_view desktopEntry = "morvella";
+
+// Puts the player on the D-Bus session bus as org.mpris.MediaPlayer2.morvella (or
+// org.mpris.MediaPlayer2.morvella.instance<pid> when another instance holds that name), serving
+// RemoteCommandCenter::shared() and NowPlayingInfoCenter::defaultCenter(). Needs the Qt
+// application object; calls arrive through the Qt event loop on the main thread.
+// With no session bus it prints one line and returns false; the app runs on without remote
+// controls. Calling it again once it has succeeded does nothing and returns true.
+bool startMediaService();
+
+}  // namespace media
