@@ -1,0 +1,107 @@
+#pragma once
+
+#include "platform/store/Object.h"
+#include "platform/store/Schema.h"
+
+#include <cstdint>
+#include <exception>
+#include <memory>
+#include <source_location>
+#include <string>
+#include <typeindex>
+#include <utility>
+#include <vector>
+
+namespace store {
+
+class Database;
+
+// The result of opening: a database, or none and an error that names the file and what is wrong.
+struct OpenResult {
+    std::shared_ptr<Database> database;
+    std::string error;
+};
+
+// An object database in one SQLite file. Each record type is a table named as the type with an
+// `id INTEGER PRIMARY KEY` column (the record's identity, kept stable by VACUUM) followed by one
+// column per scalar or link field, in declaration order; each list field is a table
+// "<Type>_<field>" (owner, position, target).
+//
+// Opening checks the file before changing anything: it must be a readable, writable SQLite
+// database that passes PRAGMA quick_check and holds exactly the schema's tables and columns (an
+// empty or new file gets them). Otherwise the result carries an error and the file is left byte
+// for byte as it was. Then the file is switched to WAL with synchronous=NORMAL and every record is
+// loaded, so reads never touch the file.
+//
+// Every opener of the same path in the process gets the same Database (one connection, one object
+// per stored record). It stays open for the life of the process (tests: closeForTesting).
+//
+// Writes: write() runs its body as one synchronous, atomic transaction and commits it before it
+// returns. Failing to begin or commit ends the program (core::fatalError) with SQLite's error text
+// and the write() caller's file and line; so does an exception that leaves the body (after
+// rolling back). Fields of stored records, add() and remove() are allowed only inside write().
+//
+// Threading: main thread only, like every record, field and list.
+class Database {
+public:
+    static OpenResult open(const std::string& path, const Schema& schema);
+    // "<core::appDataFolder()>/library.sqlite"; the folder is created when missing.
+    static OpenResult openDefault(const Schema& schema);
+    static std::string defaultPath();
+    // Tests: closes the database of this path; its records become invalidated and any handle to it
+    // ends the program when used. The next open() loads the file afresh.
+    static void closeForTesting(const std::string& path);
+
+    ~Database();
+    Database(const Database&) = delete;
+    Database& operator=(const Database&) = delete;
+
+    const std::string& path() const { return path_; }
+
+    template <class Body>
+    void write(Body&& body, std::source_location where = std::source_location::current()) {
+        beginWrite(where);
+        try {
+            std::forward<Body>(body)();
+        } catch (...) {
+            abandonWrite(std::current_exception(), where);
+        }
+        commitWrite(where);
+    }
+    bool isInWriteTransaction() const;
+
+    // Stores an unstored record (and what it links and lists). Adding a record already stored here
+    // does nothing; a record of another database or a removed one ends the program.
+    void add(const std::shared_ptr<Object>& record,
+             std::source_location where = std::source_location::current());
+    // Deletes a stored record: its row and list tables go, it leaves every list (which closes up)
+    // and every link to it becomes nothing. What it links stays stored. It becomes invalidated.
+    void remove(const std::shared_ptr<Object>& record,
+                std::source_location where = std::source_location::current());
+
+    // Every stored record of type T in the database's order: the order they were stored in.
+    template <class T> std::vector<std::shared_ptr<T>> objects() const {
+        const std::vector<std::shared_ptr<Object>>& rows = objectsOfType(typeid(T));
+        std::vector<std::shared_ptr<T>> result;
+        result.reserve(rows.size());
+        for (const std::shared_ptr<Object>& row : rows)
+            result.push_back(std::static_pointer_cast<T>(row));
+        return result;
+    }
+
+    // Write transactions committed since this database was opened.
+    std::uint64_t committedWriteCount() const;
+
+private:
+    Database(std::string path, std::unique_ptr<detail::Engine> engine);
+    detail::Engine& engine() const;
+    void beginWrite(std::source_location where);
+    void commitWrite(std::source_location where);
+    [[noreturn]] void abandonWrite(std::exception_ptr error, std::source_location where);
+    const std::vector<std::shared_ptr<Object>>& objectsOfType(std::type_index type) const;
+
+    std::string path_;
+    std::unique_ptr<detail::Engine> engine_;
+};
+
+} // namespace store
