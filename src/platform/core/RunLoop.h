@@ -6,6 +6,8 @@
 
 namespace core {
 
+class WorkQueue;
+
 // The main thread's run loop: repeating timers and delayed calls in time order.
 //
 // Two clocks drive it (docs/RunLoop.md):
@@ -51,6 +53,7 @@ public:
 private:
     friend class Timer;
     RunLoop();
+    WorkQueue& workQueue();
     struct Impl;
     std::unique_ptr<Impl> impl;
 };

@@ -5,7 +5,7 @@
 
 namespace core {
 
-// Small persistent settings: an INI file in $XDG_CONFIG_HOME/Morvella/Morvella.conf.
+// Small persistent settings: an INI file in $XDG_CONFIG_HOME/morvella/morvella.conf.
 // A file that cannot be read or parsed gives one warning line on stderr and reads as empty; it is
 // left untouched until a value is set. Main thread only.
 class UserDefaults {

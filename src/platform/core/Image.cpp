@@ -1,0 +1,50 @@
+#include "platform/core/Image.h"
+
+#include "platform/core/Bundle.h"
+#include "platform/core/ImageImpl.h"
+
+#include <QBuffer>
+#include <QByteArray>
+#include <QString>
+#include <utility>
+
+namespace core {
+
+Image::Image(std::shared_ptr<const Impl> implementation) : impl(std::move(implementation)) {
+}
+
+std::optional<Image> Image::named(std::string_view name) {
+    const auto path = Bundle::main().pathForResource(name, "png");
+    if (!path)
+        return std::nullopt;
+    QImage image;
+    if (!image.load(QString::fromStdString(*path), "PNG"))
+        return std::nullopt;
+    return Image(std::make_shared<const Impl>(Impl{std::move(image)}));
+}
+
+std::optional<Image> Image::fromData(const std::vector<std::uint8_t>& encoded) {
+    QImage image;
+    if (!image.loadFromData(encoded.data(), static_cast<int>(encoded.size()), "PNG")) {
+        return std::nullopt;
+    }
+    return Image(std::make_shared<const Impl>(Impl{std::move(image)}));
+}
+
+std::vector<std::uint8_t> Image::pngData() const {
+    QByteArray encoded;
+    QBuffer buffer(&encoded);
+    buffer.open(QIODevice::WriteOnly);
+    impl->image.save(&buffer, "PNG");
+    return {encoded.begin(), encoded.end()};
+}
+
+int Image::width() const {
+    return impl->image.width();
+}
+
+int Image::height() const {
+    return impl->image.height();
+}
+
+} // namespace core
