@@ -17,4 +17,4 @@ inline constexpr std::string_view desktopEntry = "morvella";
 // controls. Calling it again once it has succeeded does nothing and returns true.
 bool startMediaService();
 
-}  // namespace media
+} // namespace media

@@ -10,7 +10,8 @@ namespace media {
 // What the desktop shows for the sound that plays: a title and a picture.
 struct NowPlayingInfo {
     std::string title;
-    std::vector<std::uint8_t> artworkPng;  // PNG file bytes; empty for no artwork
+    std::vector<std::uint8_t> artworkPng; // PNG file bytes; empty for no artwork
+    // The picture's size in pixels. MPRIS has no field for it: remote controls read the file.
     int artworkWidth = 0;
     int artworkHeight = 0;
 };
@@ -37,4 +38,4 @@ private:
     std::optional<NowPlayingInfo> info;
 };
 
-}  // namespace media
+} // namespace media

@@ -51,4 +51,4 @@ private:
     std::unique_ptr<Impl> impl;
 };
 
-}  // namespace media
+} // namespace media

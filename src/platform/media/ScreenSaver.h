@@ -10,4 +10,4 @@ namespace media {
 // With no session bus it prints one line and returns false. Main thread only.
 bool inhibitScreenSaver(const std::string& reason);
 
-}  // namespace media
+} // namespace media

@@ -1,0 +1,22 @@
+#include "platform/media/NowPlayingInfoCenter.h"
+
+#include "platform/media/MprisPlayer.h"
+
+namespace media {
+
+NowPlayingInfoCenter& NowPlayingInfoCenter::defaultCenter() {
+    static NowPlayingInfoCenter center;
+    return center;
+}
+
+void NowPlayingInfoCenter::setNowPlayingInfo(NowPlayingInfo newInfo) {
+    info = std::move(newInfo);
+    if (MprisPlayer* player = MprisPlayer::running())
+        player->refreshMetadata();
+}
+
+const std::optional<NowPlayingInfo>& NowPlayingInfoCenter::nowPlayingInfo() const {
+    return info;
+}
+
+} // namespace media
