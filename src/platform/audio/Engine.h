@@ -1,0 +1,68 @@
+#pragma once
+
+#include "platform/audio/DecodeService.h"
+#include "platform/audio/Mixer.h"
+
+#include <cstddef>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace audio {
+
+class Output;
+class Voice;
+
+// The process's one audio engine: the mixer, the decoder service, the output, and the freeing of
+// released voices. Main thread only.
+//
+// It is made on first use and never destroyed (players held by other long-lived objects may be
+// released at any time during exit); at exit the output and the decoder thread are stopped and
+// voices released after that are left to the operating system.
+class Engine {
+public:
+    static Engine& shared();
+
+    enum class Mode { none, offline, realTime };
+    Mode mode() const { return currentMode; }
+
+    // The offline renderer: no threads; renderOffline() mixes on the caller's thread.
+    void useOffline();
+    // MORVELLA_AUDIO_FILE's WAV file, else the SDL device; on failure the error text, and the mix
+    // runs on the real clock without sound. Later calls return the first result.
+    std::optional<std::string> openRealTimeOutput();
+
+    // Offline mode: decodes what the frames need, then mixes them.
+    void renderOffline(float* output, std::size_t frames);
+
+    // Players.
+    void adopt(Voice* voice);   // opened: its decoding starts
+    void start(Voice* voice);   // played: handed to the audio thread
+    void release(Voice* voice); // its player is gone: faded, handed back, then freed
+
+    // Frees voices that every thread has let go of. Cheap when there is nothing to do.
+    void collectGarbage();
+    // Real-time mode: notices a lost device (and carries on silently), then collects garbage.
+    void poll();
+
+    Engine(const Engine&) = delete;
+    Engine& operator=(const Engine&) = delete;
+
+private:
+    Engine();
+    void shutdown();
+    void submitPending();
+
+    Mode currentMode = Mode::none;
+    std::optional<std::string> openError;
+    Mixer mixer;
+    DecodeService decoder;
+    std::unique_ptr<Output> output;
+    bool stopped = false;
+    bool reportedLoss = false;
+    std::vector<Voice*> pendingStarts; // the hand-over queue was full
+    std::vector<std::unique_ptr<Voice>> released;
+};
+
+} // namespace audio

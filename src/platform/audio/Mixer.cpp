@@ -1,0 +1,28 @@
+#include "platform/audio/Mixer.h"
+
+#include "platform/audio/Voice.h"
+
+#include <algorithm>
+
+namespace audio {
+
+Mixer::Mixer() : active(std::make_unique<Voice*[]>(maximumVoices)) {
+}
+
+void Mixer::render(float* output, std::size_t frames) {
+    Voice* arriving = nullptr;
+    while (activeCount < maximumVoices && incoming.pop(arriving)) {
+        active[activeCount++] = arriving;
+    }
+    std::fill_n(output, frames * 2, 0.0F);
+    for (std::size_t index = 0; index < activeCount;) {
+        Voice* voice = active[index];
+        if (voice->mixInto(output, frames) || !handedBack.push(voice)) {
+            ++index;
+            continue;
+        }
+        active[index] = active[--activeCount];
+    }
+}
+
+} // namespace audio

@@ -1,0 +1,38 @@
+#pragma once
+
+#include "platform/audio/SpscQueue.h"
+
+#include <cstddef>
+#include <memory>
+
+namespace audio {
+
+class Voice;
+
+// Sums the sounding voices into interleaved float stereo. The main thread hands voices in and
+// takes released ones back through two lock-free queues; render() runs on whichever thread is the
+// audio thread at the time (one at a time) and never locks, allocates or frees.
+class Mixer {
+public:
+    static constexpr std::size_t maximumVoices = 1024;
+
+    Mixer();
+    Mixer(const Mixer&) = delete;
+    Mixer& operator=(const Mixer&) = delete;
+
+    // Main thread. False when the hand-over queue is full; try again later.
+    bool submit(Voice* voice) { return incoming.push(voice); }
+    // Main thread: a voice the audio thread will not touch again.
+    bool takeReleased(Voice*& voice) { return handedBack.pop(voice); }
+
+    // Audio thread: writes `frames` frames into `output`.
+    void render(float* output, std::size_t frames);
+
+private:
+    SpscQueue<Voice*> incoming{maximumVoices};
+    SpscQueue<Voice*> handedBack{maximumVoices};
+    std::unique_ptr<Voice*[]> active;
+    std::size_t activeCount = 0;
+};
+
+} // namespace audio
