@@ -3,8 +3,10 @@
 #include "platform/core/StandardPaths.h"
 #include "platform/core/Text.h"
 
+#include <QFile>
 #include <QSettings>
 #include <QString>
+#include <QStringDecoder>
 #include <QVariant>
 #include <cmath>
 #include <cstdio>
@@ -23,6 +25,28 @@ void warn(const char* what, const std::string& path) {
     std::fflush(stderr);
 }
 
+// QSettings accepts nearly anything as INI (binary bytes, stray lines), so a file is checked here
+// first: UTF-8 text whose lines are blank, comments, [sections] or key=value.
+bool looksLikeSettings(const QByteArray& bytes) {
+    QStringDecoder decoder(QStringDecoder::Utf8);
+    const QString text = decoder(bytes);
+    if (decoder.hasError())
+        return false;
+    for (const QString& rawLine : text.split(u'\n')) {
+        const QString line = rawLine.trimmed();
+        if (line.isEmpty() || line.startsWith(u';') || line.startsWith(u'#'))
+            continue;
+        for (const QChar character : line) {
+            if (character.category() == QChar::Other_Control && character != u'\t')
+                return false;
+        }
+        const bool isSection = line.startsWith(u'[') && line.endsWith(u']');
+        if (!isSection && line.indexOf(u'=') <= 0)
+            return false;
+    }
+    return true;
+}
+
 } // namespace
 
 struct UserDefaults::Impl {
@@ -37,9 +61,12 @@ struct UserDefaults::Impl {
         std::error_code error;
         if (!std::filesystem::exists(path, error))
             return;
+        QFile file(qString(path));
+        const bool readable = file.open(QIODevice::ReadOnly);
+        const bool wellFormed = readable && looksLikeSettings(file.readAll());
         // Nothing is ever set on this instance, so destroying it cannot rewrite the file.
         const QSettings settings(qString(path), QSettings::IniFormat);
-        if (settings.status() != QSettings::NoError) {
+        if (!wellFormed || settings.status() != QSettings::NoError) {
             warn("cannot read the", path + "; using defaults");
             replaceFileOnWrite = true;
             return;
