@@ -1,0 +1,92 @@
+#include "model/PatchesManager.h"
+
+#include "model/Library.h"
+#include "platform/core/Fatal.h"
+#include "platform/core/Image.h"
+
+namespace morvella {
+namespace {
+
+using Names = PatchesManager::Table<std::string>;
+
+constexpr std::array<const char*, PatchesManager::patchCount> catalogueNames{
+    "Ambrel", "Corvane", "Dellisk", "Fennow", "Galvio",
+    "Hestra", "Ilvanne", "Jorreth", "Kessil", "Lumarre"};
+
+constexpr std::array<const char*, PatchesManager::patchCount> catalogueDescriptions{
+    "Lush \u2022 Vibrant \u2022 Lively",       "Airy \u2022 Bright \u2022 Nebulous",
+    "Cool \u2022 Brisk \u2022 Icy",            "Warm \u2022 Amicable \u2022 Dynamic",
+    "Spacey \u2022 Quirky \u2022 Resonant",    "Distant \u2022 Cold \u2022 Angelic",
+    "Warm \u2022 Present \u2022 Textural",     "Harmonic \u2022 Moving \u2022 Granular",
+    "Deep \u2022 Dark \u2022 Resonant",        "Airy \u2022 Atmospheric \u2022 Bright"};
+
+constexpr const char* firstPack = "Veradune";
+constexpr const char* secondPack = "Quensil";
+
+Names namesWith(const char* prefix, const char* suffix) {
+    Names result;
+    for (std::size_t i = 0; i < result.size(); ++i) {
+        result[i] = std::string(prefix) + catalogueNames[i] + suffix;
+    }
+    return result;
+}
+
+Names packNames() {
+    Names result;
+    for (std::size_t i = 0; i < result.size(); ++i) result[i] = i < 5 ? firstPack : secondPack;
+    return result;
+}
+
+PatchesManager::Table<std::pair<std::string, std::string>> descriptionPairs() {
+    PatchesManager::Table<std::pair<std::string, std::string>> result;
+    for (std::size_t i = 0; i < result.size(); ++i) {
+        result[i] = {catalogueNames[i], catalogueDescriptions[i]};
+    }
+    return result;
+}
+
+store::Bytes pngOfNamedImage(const std::string& name) {
+    auto image = core::Image::named(name);
+    // Every catalogue picture ships with the app; storing an empty picture would stay in the
+    // library for good, so a broken installation stops here instead.
+    if (!image) core::fatalError("The image \"" + name + "\" is missing from the app's resources");
+    return image->pngData();
+}
+
+}  // namespace
+
+PatchesManager& PatchesManager::shared() {
+    static PatchesManager* instance = new PatchesManager();
+    return *instance;
+}
+
+PatchesManager::PatchesManager()
+    : realm(openDefaultLibrary()), names(namesWith("", "")),
+      marbleUnselectedImageNames(namesWith("", "_NoRing")),
+      marbleSelectedImageNames(namesWith("", "_Ring")), topBarImageNames(namesWith("Viz_", "")),
+      accessLevels(packNames()), descriptions(descriptionPairs()) {}
+
+std::vector<std::shared_ptr<Patch>> PatchesManager::patches() const {
+    std::vector<std::shared_ptr<Patch>> result;
+    result.reserve(patchCount);
+    for (std::size_t i = 0; i < patchCount; ++i) {
+        auto patch = std::make_shared<Patch>();
+        patch->name = names[i];
+        patch->marbleUnselectedImage = pngOfNamedImage(marbleUnselectedImageNames[i]);
+        patch->marbleSelectedImage = pngOfNamedImage(marbleSelectedImageNames[i]);
+        patch->topBarImage = pngOfNamedImage(topBarImageNames[i]);
+        patch->slot = std::nullopt;
+        patch->accessLevelRequired = accessLevels[i];
+        result.push_back(std::move(patch));
+    }
+    return result;
+}
+
+std::string PatchesManager::descriptionFor(const std::string& patchName) const {
+    for (const auto& [name, description] : descriptions) {
+        if (name == patchName) return description;
+    }
+    return {};
+}
+
+}  // namespace morvella

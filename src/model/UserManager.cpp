@@ -1,0 +1,158 @@
+#include "model/UserManager.h"
+
+#include "model/Library.h"
+#include "model/Notifications.h"
+#include "model/StoredValues.h"
+#include "platform/core/Console.h"
+#include "platform/core/NotificationCenter.h"
+#include "platform/core/Text.h"
+#include "platform/core/UserDefaults.h"
+
+#include <array>
+
+namespace morvella {
+namespace {
+
+constexpr const char* panKey = "Pan";
+
+std::shared_ptr<Patch> firstWithName(const store::List<Patch>& patches, const std::string& name) {
+    for (const std::shared_ptr<Patch>& patch : patches) {
+        if (patch->name.get() == name) return patch;
+    }
+    return nullptr;
+}
+
+}  // namespace
+
+UserManager& UserManager::shared() {
+    static UserManager* instance = new UserManager();
+    return *instance;
+}
+
+UserManager::UserManager() : patchesManager(PatchesManager::shared()), realm(openDefaultLibrary()) {}
+
+std::shared_ptr<User> UserManager::loadUser() {
+    std::shared_ptr<User> user;
+    if (auto users = realm->objects<User>(); !users.empty()) {
+        user = users.front();
+    } else {
+        user = std::make_shared<User>();
+        realm->write([&] { realm->add(user); });
+    }
+
+    const auto catalogue = PatchesManager().patches();
+
+    // Patches appended below are not compared with later catalogue entries.
+    std::vector<std::shared_ptr<Patch>> snapshot(user->patchList.begin(), user->patchList.end());
+    for (const auto& cataloguePatch : catalogue) {
+        bool stored = false;
+        for (const auto& patch : snapshot) {
+            if (patch->name.get() == cataloguePatch->name.get()) {
+                stored = true;
+                break;
+            }
+        }
+        if (!stored) realm->write([&] { user->patchList.append(cataloguePatch); });
+    }
+
+    if (!user->slotOne.get() || !user->slotTwo.get() || !user->slotThree.get()) {
+        // Link the stored patches that bear the first three catalogue names. On a first start these
+        // are the catalogue objects appended above; on a later start they are the patches already
+        // in the library, so no second copy of a catalogue patch is ever stored.
+        std::array<std::shared_ptr<Patch>, 3> defaults;
+        for (std::size_t i = 0; i < defaults.size(); ++i) {
+            defaults[i] = firstWithName(user->patchList, catalogue[i]->name);
+        }
+        realm->write([&] {
+            user->slotOne = defaults[0];
+            user->slotTwo = defaults[1];
+            user->slotThree = defaults[2];
+        });
+    }
+    return user;
+}
+
+void UserManager::updateSlot(std::int64_t slotIndex, const std::shared_ptr<Patch>& patch) {
+    switch (slotIndex) {
+    case 0: realm->write([&] { thisUser->slotOne = patch; }); break;
+    case 1: realm->write([&] { thisUser->slotTwo = patch; }); break;
+    case 2: realm->write([&] { thisUser->slotThree = patch; }); break;
+    default: core::printLine("Issue at updateSlot"); break;
+    }
+    core::NotificationCenter::defaultCenter().post(notifications::reloadPatchesTableView);
+}
+
+void UserManager::appendSong(const std::shared_ptr<Song>& song) {
+    realm->write([&] { thisUser->songList.append(song); });
+}
+
+void UserManager::clearSelectedFlags() {
+    // One transaction per song: each flag is committed on its own.
+    for (const std::shared_ptr<Song>& song : allSongs()) {
+        realm->write([&] { song->isSelected = false; });
+    }
+}
+
+void UserManager::deselectAllSongs() {
+    clearSelectedFlags();
+    core::NotificationCenter::defaultCenter().post(notifications::reloadSetlistViewController);
+}
+
+void UserManager::selectSong(const std::shared_ptr<Song>& song) {
+    clearSelectedFlags();
+    const auto songs = allSongs();
+    if (auto index = songIndex(songs, *song)) {
+        realm->write([&] { songs[*index]->isSelected = true; });
+    }
+    core::NotificationCenter::defaultCenter().post(notifications::reloadSetlistViewController);
+}
+
+void UserManager::setCrossfade(float secondsPerStep) {
+    core::printLine("**" + core::shortestDecimal(secondsPerStep));
+    realm->write([&] { thisUser->crossFade = secondsPerStep; });
+}
+
+void UserManager::moveSong(std::int64_t sourcePosition, std::int64_t targetPosition) {
+    realm->write([&] {
+        thisUser->songList.move(static_cast<std::size_t>(sourcePosition),
+                                static_cast<std::size_t>(targetPosition));
+    });
+    core::NotificationCenter::defaultCenter().post(notifications::reloadSetlistViewController);
+}
+
+void UserManager::deleteSong(const std::shared_ptr<Song>& song) {
+    if (!songIndex(allSongs(), *song)) return;
+    realm->write([&] { realm->remove(song); });
+}
+
+std::vector<std::shared_ptr<Patch>> UserManager::patchesInPack(const std::string& packName) const {
+    std::vector<std::shared_ptr<Patch>> result;
+    for (const std::shared_ptr<Patch>& patch : thisUser->patchList) {
+        if (patch->accessLevelRequired.get() == packName) result.push_back(patch);
+    }
+    return result;
+}
+
+std::vector<std::shared_ptr<Song>> UserManager::allSongs() const {
+    return {thisUser->songList.begin(), thisUser->songList.end()};
+}
+
+float UserManager::panValue() {
+    auto& defaults = core::UserDefaults::standard();
+    if (!defaults.hasObject(panKey)) {
+        defaults.setFloat(0.0f, panKey);
+        return 0.0f;
+    }
+    return usablePan(defaults.floatForKey(panKey));
+}
+
+std::optional<std::size_t> UserManager::songIndex(const std::vector<std::shared_ptr<Song>>& songs,
+                                                  const Song& song) {
+    const std::string identifier = song.identifier;
+    for (std::size_t i = 0; i < songs.size(); ++i) {
+        if (songs[i]->identifier.get() == identifier) return i;
+    }
+    return std::nullopt;
+}
+
+}  // namespace morvella

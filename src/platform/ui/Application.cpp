@@ -1,0 +1,75 @@
+#include "platform/ui/Application.h"
+
+#include "platform/core/Console.h"
+#include "platform/core/RunLoop.h"
+#include "platform/media/MediaService.h"
+#include "platform/media/ScreenSaver.h"
+
+#include <QApplication>
+#include <QSocketNotifier>
+#include <csignal>
+#include <cstdlib>
+#include <sys/socket.h>
+#include <unistd.h>
+
+namespace ui {
+namespace {
+
+int signalPipe[2] = {-1, -1};
+
+void onTerminationSignal(int signalNumber) {
+    const char byte = static_cast<char>(signalNumber);
+    // Only async-signal-safe work here: the event loop reads the byte and quits.
+    [[maybe_unused]] auto written = ::write(signalPipe[1], &byte, 1);
+}
+
+// SIGINT and SIGTERM end the event loop, so the app closes as cleanly as from its window.
+void quitOnTerminationSignals(QObject* parent) {
+    if (::socketpair(AF_UNIX, SOCK_STREAM, 0, signalPipe) != 0) return;
+    auto* notifier = new QSocketNotifier(signalPipe[0], QSocketNotifier::Read, parent);
+    QObject::connect(notifier, &QSocketNotifier::activated, notifier, [] {
+        char byte = 0;
+        [[maybe_unused]] auto read = ::read(signalPipe[0], &byte, 1);
+        core::RunLoop::main().quit(0);
+    });
+    struct sigaction action {};
+    action.sa_handler = onTerminationSignal;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESTART;
+    sigaction(SIGINT, &action, nullptr);
+    sigaction(SIGTERM, &action, nullptr);
+}
+
+}  // namespace
+
+Application& Application::shared() {
+    static Application application;
+    return application;
+}
+
+void Application::setIdleTimerDisabled(bool disabled) {
+    if (disabled && !idleTimerDisabled) media::inhibitScreenSaver("Playing pads live");
+    idleTimerDisabled = disabled;
+}
+
+int applicationMain(int argc, char** argv,
+                    const std::function<std::unique_ptr<ApplicationDelegate>()>& makeDelegate) {
+    // Until the app has a window it runs without a display.
+    if (qEnvironmentVariableIsEmpty("DISPLAY") && qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY") &&
+        qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    }
+    QApplication qtApplication(argc, argv);
+    QApplication::setApplicationName("Morvella");
+    QApplication::setOrganizationName("morvella");
+    QApplication::setDesktopFileName(QString::fromUtf8(media::desktopEntry.data(), static_cast<qsizetype>(media::desktopEntry.size())));
+    quitOnTerminationSignals(&qtApplication);
+
+    media::startMediaService();
+
+    auto delegate = makeDelegate();
+    if (!delegate->didFinishLaunching()) return EXIT_FAILURE;
+    return core::RunLoop::main().run();
+}
+
+}  // namespace ui

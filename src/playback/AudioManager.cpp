@@ -1,0 +1,154 @@
+#include "playback/AudioManager.h"
+
+#include "model/UserManager.h"
+#include "platform/audio/AudioPlayer.h"
+#include "platform/core/Console.h"
+#include "platform/core/Image.h"
+#include "platform/core/Timer.h"
+#include "platform/media/NowPlayingInfoCenter.h"
+#include "platform/media/RemoteCommandCenter.h"
+#include "playback/SelectionManager.h"
+
+#include <cmath>
+
+namespace morvella {
+namespace {
+
+constexpr double managingIntervalSeconds = 0.01;
+constexpr long restartLeadHundredths = 400;
+
+long hundredths(double seconds) { return std::lround(seconds * 100.0); }
+
+}  // namespace
+
+AudioManager& AudioManager::shared() {
+    static AudioManager* instance = new AudioManager();
+    return *instance;
+}
+
+void AudioManager::printPlayerArrayCount() const {
+    core::printLine("-------------playerArray updated, " + std::to_string(players.size()));
+}
+
+void AudioManager::appendPlayer(std::shared_ptr<OstraPlayer> player) {
+    players.push_back(std::move(player));
+    printPlayerArrayCount();
+}
+
+void AudioManager::emptyPlayerArray() {
+    players.clear();
+    printPlayerArrayCount();
+}
+
+void AudioManager::fadeOut(OstraPlayer& player) {
+    player.destinationVolume = 0.0f;
+    player.startFade();
+}
+
+void AudioManager::play(const std::string& key, const std::shared_ptr<Patch>& patch) {
+    auto player = std::make_shared<OstraPlayer>(key, patch);
+    appendPlayer(player);
+    if (player->player) {
+        player->player->setVolume(0.0f);
+        player->player->setPan(UserManager::shared().panValue());
+    }
+    player->destinationVolume = 1.0f;
+    if (player->player) player->player->play();
+    player->startFade();
+    updateNowPlayingInfo();
+    registerRemoteCommands();
+}
+
+void AudioManager::stopAll() {
+    const auto onEntry = players;
+    for (const auto& player : onEntry) {
+        fadeOut(*player);
+        emptyPlayerArray();
+    }
+}
+
+void AudioManager::updatePan() {
+    for (const auto& player : players) {
+        if (player->player) player->player->setPan(UserManager::shared().panValue());
+    }
+}
+
+void AudioManager::loopingManagingTimer() {
+    const auto onEntry = players;
+    for (const auto& player : onEntry) {
+        if (!player->player || !player->player->isPlaying()) continue;
+        const long position = hundredths(player->player->currentTime());
+        const long restartAt = hundredths(player->player->duration()) - restartLeadHundredths;
+        // The first tick at or past the restart point restarts the pad: a tick that falls late
+        // must not let the pad run out in the middle of a song. The restarted player leaves the
+        // list, so each player restarts once. Files shorter than the lead never restart.
+        if (restartAt < 0 || position < restartAt) continue;
+        core::printLine("-------------LOOP--------------");
+        const std::string key = player->key.value_or("");
+        const auto patch = player->patch;
+        fadeOut(*player);
+        emptyPlayerArray();
+        play(key, patch);
+    }
+}
+
+void AudioManager::scheduleManagingTimer() {
+    if (loopTimer) loopTimer->invalidate();
+    loopTimer = core::Timer::scheduledRepeating(managingIntervalSeconds,
+                                                [this] { loopingManagingTimer(); });
+}
+
+bool AudioManager::isSounding() const {
+    return !players.empty() && players.front()->player && players.front()->player->isPlaying();
+}
+
+void AudioManager::registerRemoteCommands() {
+    if (remoteCommandsRegistered) return;
+    remoteCommandsRegistered = true;
+    auto& commandCenter = media::RemoteCommandCenter::shared();
+    commandCenter.addPlayHandler([this] {
+        return remotePlay() ? media::CommandStatus::success : media::CommandStatus::commandFailed;
+    });
+    commandCenter.addPauseHandler([this] {
+        return remotePause() ? media::CommandStatus::success : media::CommandStatus::commandFailed;
+    });
+    commandCenter.setPlaybackStatusSource([this] {
+        return isSounding() ? media::PlaybackStatus::playing : media::PlaybackStatus::paused;
+    });
+}
+
+bool AudioManager::remotePause() {
+    auto& selection = SelectionManager::shared();
+    tempKey = selection.currentKey();
+    tempPatch = selection.currentPatch();
+    selection.setCurrentPatch(nullptr);
+    selection.setCurrentKey(std::nullopt);
+    stopAll();
+    return true;
+}
+
+bool AudioManager::remotePlay() {
+    if (!tempKey || !tempPatch) return false;
+    auto& selection = SelectionManager::shared();
+    selection.setCurrentPatch(tempPatch);
+    selection.setCurrentKey(tempKey);
+    stopAll();
+    play(*tempKey, tempPatch);
+    scheduleManagingTimer();
+    return true;
+}
+
+void AudioManager::updateNowPlayingInfo() {
+    if (players.empty() || !players.front()->patch) return;
+    const auto& patch = players.front()->patch;
+    media::NowPlayingInfo info;
+    info.title = patch->name;
+    if (auto image = core::Image::fromData(patch->marbleSelectedImage)) {
+        info.artworkPng = patch->marbleSelectedImage;
+        info.artworkWidth = image->width();
+        info.artworkHeight = image->height();
+    }
+    media::NowPlayingInfoCenter::defaultCenter().setNowPlayingInfo(std::move(info));
+}
+
+}  // namespace morvella

@@ -1,0 +1,21 @@
+#include "screens/AppDelegate.h"
+
+#include "model/UserManager.h"
+#include "platform/audio/AudioSession.h"
+#include "platform/core/Console.h"
+
+namespace morvella {
+
+bool AppDelegate::didFinishLaunching() {
+    UserManager& userManager = UserManager::shared();
+    userManager.thisUser = userManager.loadUser();
+
+    ui::Application::shared().setIdleTimerDisabled(true);
+
+    if (auto error = audio::AudioSession::sharedInstance().setCategoryPlayback()) {
+        core::printLine("Error in AVAudio Session" + *error);
+    }
+    return true;
+}
+
+}  // namespace morvella
