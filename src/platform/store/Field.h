@@ -40,6 +40,7 @@ struct Index {
 };
 
 namespace detail {
+class Engine;
 using TypeOf = std::type_index (*)();
 // Taken by address so that a Link or List member may name a type that is still incomplete there.
 template <class T> std::type_index typeOf() {
@@ -98,7 +99,7 @@ public:
     std::type_index targetType() const { return targetType_(); }
 
 protected:
-    LinkField(Object& owner, std::string_view name, detail::TypeOf targetType);
+    LinkField(Object& owner, std::string_view name, detail::TypeOf targetOf);
     const std::shared_ptr<Object>& target() const { return target_; }
     void setTarget(std::shared_ptr<Object> target, std::source_location where);
 
@@ -116,7 +117,7 @@ public:
     bool empty() const { return entries_.empty(); }
 
 protected:
-    ListField(Object& owner, std::string_view name, detail::TypeOf targetType);
+    ListField(Object& owner, std::string_view name, detail::TypeOf targetOf);
     const std::shared_ptr<Object>& entry(Index index) const;
     void appendEntry(std::shared_ptr<Object> record, std::source_location where);
     void moveEntry(Index from, Index to);

@@ -8,6 +8,9 @@
 namespace store {
 
 class FieldBase;
+class LinkField;
+class ListField;
+class ScalarField;
 namespace detail {
 class Engine;
 }
@@ -44,6 +47,9 @@ public:
 
 private:
     friend class FieldBase;
+    friend class LinkField;
+    friend class ListField;
+    friend class ScalarField;
     friend class detail::Engine;
 
     std::string typeName_;

@@ -1,0 +1,126 @@
+#include "platform/store/Database.h"
+
+#include "platform/core/Fatal.h"
+#include "platform/core/StandardPaths.h"
+#include "platform/store/Engine.h"
+
+#include <filesystem>
+#include <map>
+
+namespace store {
+namespace {
+
+// Every database open in the process, by the file's canonical path: all openers of one file share
+// one connection and one identity map.
+std::map<std::string, std::shared_ptr<Database>>& openDatabases() {
+    static std::map<std::string, std::shared_ptr<Database>> databases;
+    return databases;
+}
+
+std::string canonical(const std::string& path) {
+    std::error_code error;
+    std::filesystem::path absolute = std::filesystem::absolute(path, error);
+    if (error)
+        return path;
+    std::filesystem::path resolved = std::filesystem::weakly_canonical(absolute, error);
+    return error ? absolute.string() : resolved.string();
+}
+
+std::string describeException(std::exception_ptr error) {
+    try {
+        std::rethrow_exception(std::move(error));
+    } catch (const std::exception& exception) {
+        return std::string("exception: ") + exception.what();
+    } catch (...) {
+        return "exception";
+    }
+}
+
+} // namespace
+
+OpenResult Database::open(const std::string& path, const Schema& schema) {
+    const std::string key = canonical(path);
+    if (auto found = openDatabases().find(key); found != openDatabases().end()) {
+        if (!(found->second->engine().schema() == schema)) {
+            return {nullptr, "Cannot open the library \"" + path +
+                                 "\": it is already open with other record types"};
+        }
+        return {found->second, {}};
+    }
+    std::string error;
+    std::unique_ptr<detail::Engine> engine = detail::Engine::open(path, schema, error);
+    if (engine == nullptr)
+        return {nullptr, error};
+    std::shared_ptr<Database> database(new Database(path, std::move(engine)));
+    openDatabases().emplace(key, database);
+    return {database, {}};
+}
+
+std::string Database::defaultPath() {
+    return core::appDataFolder() + "/library.sqlite";
+}
+
+OpenResult Database::openDefault(const Schema& schema) {
+    std::error_code error;
+    std::filesystem::create_directories(core::appDataFolder(), error);
+    if (error) {
+        return {nullptr, "Cannot make the library folder \"" + core::appDataFolder() +
+                             "\": " + error.message()};
+    }
+    return open(defaultPath(), schema);
+}
+
+void Database::closeForTesting(const std::string& path) {
+    auto found = openDatabases().find(canonical(path));
+    if (found == openDatabases().end())
+        return;
+    std::shared_ptr<Database> database = std::move(found->second);
+    openDatabases().erase(found);
+    database->engine_.reset();
+}
+
+Database::Database(std::string path, std::unique_ptr<detail::Engine> engine)
+    : path_(std::move(path)), engine_(std::move(engine)) {
+}
+
+Database::~Database() = default;
+
+detail::Engine& Database::engine() const {
+    if (engine_ == nullptr)
+        core::fatalError("the library \"" + path_ + "\" was closed");
+    return *engine_;
+}
+
+bool Database::isInWriteTransaction() const {
+    return engine().inWrite();
+}
+
+void Database::beginWrite(std::source_location where) {
+    engine().beginWrite(where);
+}
+
+void Database::commitWrite(std::source_location where) {
+    engine().commitWrite(where);
+}
+
+void Database::abandonWrite(std::exception_ptr error, std::source_location where) {
+    engine().abandonWrite(describeException(std::move(error)), where);
+}
+
+void Database::add(const std::shared_ptr<Object>& record, std::source_location where) {
+    engine().add(record, where);
+}
+
+void Database::remove(const std::shared_ptr<Object>& record, std::source_location where) {
+    engine().remove(record, where);
+}
+
+const std::vector<std::shared_ptr<Object>>& Database::objectsOfType(std::type_index type) const {
+    return engine().objects(type, std::source_location::current());
+}
+
+std::uint64_t Database::committedWriteCount() const {
+    return engine().committedWrites();
+}
+
+} // namespace store

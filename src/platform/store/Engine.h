@@ -1,0 +1,96 @@
+#pragma once
+
+#include "platform/store/Connection.h"
+#include "platform/store/Object.h"
+#include "platform/store/Schema.h"
+#include "platform/store/Transaction.h"
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <source_location>
+#include <string>
+#include <typeindex>
+#include <unordered_map>
+#include <vector>
+
+namespace store {
+class LinkField;
+class ListField;
+class ScalarField;
+} // namespace store
+
+namespace store::detail {
+
+// The state behind a Database: the connection, the SQL of each table, and the identity map (every
+// stored record, loaded once at open and kept in step with each write).
+class Engine {
+public:
+    // Checks the file, then makes it ready and loads it. Null and `error` set on failure, with the
+    // file unchanged when the failure was found before any change.
+    static std::unique_ptr<Engine> open(const std::string& path, const Schema& schema,
+                                        std::string& error);
+    ~Engine(); // invalidates every record it held
+    Engine(const Engine&) = delete;
+    Engine& operator=(const Engine&) = delete;
+
+    const Schema& schema() const { return schema_; }
+    bool inWrite() const { return transaction_.has_value(); }
+    std::uint64_t committedWrites() const { return committedWrites_; }
+
+    void beginWrite(std::source_location where);
+    void commitWrite(std::source_location where);
+    [[noreturn]] void abandonWrite(const std::string& reason, std::source_location where);
+
+    void add(const std::shared_ptr<Object>& record, std::source_location where);
+    void remove(const std::shared_ptr<Object>& record, std::source_location where);
+    const std::vector<std::shared_ptr<Object>>& objects(std::type_index type,
+                                                        std::source_location where) const;
+
+    // Called by the fields of records stored here, inside a write.
+    void store(const std::shared_ptr<Object>& record, std::source_location where);
+    void writeScalar(const Object& owner, const ScalarField& field);
+    void writeLink(const Object& owner, const LinkField& field);
+    void insertListEntry(const Object& owner, const ListField& field, std::size_t position,
+                         const Object& target);
+    void moveListEntry(const Object& owner, const ListField& field, std::size_t from,
+                       std::size_t to);
+
+private:
+    struct ListTable {
+        std::size_t field; // index among the owner type's fields
+        std::type_index target;
+        std::string insert, park, shift, place, removeTarget, closeUp, removeOwner, load;
+    };
+    struct Table {
+        const ObjectType* type;
+        std::string insert, select, remove;
+        std::vector<std::size_t> columnFields; // field indexes of the columns after id
+        std::vector<std::string> update;       // by field index (scalars and links)
+        std::vector<std::string> clearLink;    // by field index (links)
+        std::vector<ListTable> lists;
+        std::vector<std::shared_ptr<Object>> rows; // in id order, the database's order
+    };
+
+    Engine(std::string path, const Schema& schema, std::unique_ptr<Connection> connection);
+    void prepareTables();
+    bool load(std::string& error);
+    Table& tableOf(const Object& record, std::source_location where);
+    void requireWrite(const char* operation, std::source_location where) const;
+    // Runs one statement of the current write; a failure ends the program.
+    void run(const std::string& sql, std::initializer_list<Value> parameters);
+    void run(const std::string& sql, std::span<const Value> parameters);
+    [[noreturn]] void failWrite(const std::string& what) const;
+    void removeFromLinksAndLists(const Object& record, std::type_index type);
+
+    std::string path_;
+    Schema schema_;
+    std::unique_ptr<Connection> connection_;
+    std::vector<Table> tables_;
+    std::unordered_map<std::type_index, std::size_t> tableIndex_;
+    std::optional<Transaction> transaction_;
+    std::source_location writeWhere_;
+    std::uint64_t committedWrites_ = 0;
+};
+
+} // namespace store::detail
