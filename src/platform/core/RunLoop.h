@@ -31,18 +31,21 @@ public:
 
     // Virtual clock only: moves time forward by `seconds`, running every timer tick and delayed
     // call that falls due, in time order (ties in the order they were scheduled). Work that is
-    // scheduled by that work and falls inside the window runs too.
+    // scheduled by that work and falls inside the window runs too. A fatal error on the real
+    // clock, from inside advance(), or for a negative or non-finite time.
     void advance(double seconds);
 
-    // Runs `call` once on the main thread, `delaySeconds` from now.
+    // Runs `call` once on the main thread, `delaySeconds` from now (a negative delay counts as 0).
     void callAfter(double delaySeconds, std::function<void()> call);
 
     // Called with (from, to) each time the clock moves, before the work due at `to` runs. Virtual
-    // clock: every step of advance(). Real clock: each time the loop wakes.
+    // clock: every step of advance(), with nowSeconds() already at `to`. Real clock: each time
+    // the loop wakes.
     ListenerId addClockListener(std::function<void(double fromSeconds, double toSeconds)> listener);
     void removeClockListener(ListenerId id);
 
-    // Real clock: runs the Qt event loop until quit(); returns the status given to quit().
+    // Real clock: runs the Qt event loop (a QCoreApplication must exist) until quit(); returns the
+    // status given to quit(). After a quit() made before run(), run() returns that status at once.
     int run();
     void quit(int status = 0);
 

@@ -12,7 +12,9 @@ namespace core {
 // invalidated, even when nobody else holds it. invalidate() releases the action at once (also
 // when called from inside the action, which then finishes its run safely).
 //
-// Ticks fall at start + n * interval (no drift); the first one interval after scheduling.
+// Ticks fall at start + n * interval (no drift); the first one interval after scheduling. On the
+// real clock, ticks missed while the loop was blocked are skipped, not fired in a burst. An
+// interval that is not positive and finite is a fatal error in debug builds and 1 ms in release.
 class Timer {
 public:
     static std::shared_ptr<Timer> scheduledRepeating(double intervalSeconds,
