@@ -92,10 +92,12 @@ void Voice::followTargets(bool isReleased) {
     seenPan = pan;
     seenRelease = isReleased;
     const float gain = isReleased ? 0.0F : std::clamp(volume, 0.0F, 1.0F);
-    const float angle =
-        (std::clamp(pan, -1.0F, 1.0F) + 1.0F) * static_cast<float>(std::numbers::pi / 4.0);
-    targetLeft = gain * std::cos(angle);
-    targetRight = gain * std::sin(angle);
+    // Constant power: left = cos, right = sin of an angle from 0 (left) to pi/2 (right). Both are
+    // written as sines so that the far sides give exactly 0 (cos of a float pi/2 is not 0).
+    const float quarterTurn = static_cast<float>(std::numbers::pi / 4.0);
+    const float clampedPan = std::clamp(pan, -1.0F, 1.0F);
+    targetLeft = gain * std::sin((1.0F - clampedPan) * quarterTurn);
+    targetRight = gain * std::sin((1.0F + clampedPan) * quarterTurn);
     if (!mixedBefore) {
         // The file starts at the gains it was given; only later changes are ramped.
         mixedBefore = true;
