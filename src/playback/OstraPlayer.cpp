@@ -11,14 +11,14 @@
 
 namespace morvella {
 
-OstraPlayer::OstraPlayer(std::string key, std::shared_ptr<Patch> patch)
-    : userManager(UserManager::shared()), key(std::move(key)), patch(std::move(patch)) {
-    setUp(*this->key, this->patch);
+OstraPlayer::OstraPlayer(std::string keyName, std::shared_ptr<Patch> patchToPlay)
+    : userManager(UserManager::shared()), key(std::move(keyName)), patch(std::move(patchToPlay)) {
+    setUp(*key, patch);
 }
 
-void OstraPlayer::setUp(const std::string& key, const std::shared_ptr<Patch>& patch) {
-    if (!patch) return;
-    urlString = patch->name.get() + "_" + key;
+void OstraPlayer::setUp(const std::string& keyName, const std::shared_ptr<Patch>& patchToPlay) {
+    if (!patchToPlay) return;
+    urlString = patchToPlay->name.get() + "_" + keyName;
     url = core::Bundle::main().pathForResource(*urlString, "mp3");
     if (!url) {
         core::printLine("Nope");

@@ -25,9 +25,9 @@ namespace morvella {
 class OstraPlayer : public std::enable_shared_from_this<OstraPlayer> {
 public:
     // Resolves and opens the audio file of the patch in the key; starts nothing.
-    OstraPlayer(std::string key, std::shared_ptr<Patch> patch);
+    OstraPlayer(std::string keyName, std::shared_ptr<Patch> patchToPlay);
 
-    void setUp(const std::string& key, const std::shared_ptr<Patch>& patch);
+    void setUp(const std::string& keyName, const std::shared_ptr<Patch>& patchToPlay);
     void startFade();
     // One fade step; called by the fade timer.
     void UpdateTimer();

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-namespace morvella::testing {
+namespace morvella::test {
 
 // Records every post of the names it is given, in order.
 class PostRecorder {
@@ -59,4 +59,4 @@ protected:
     UserManager& manager = UserManager::shared();
 };
 
-}  // namespace morvella::testing
+}  // namespace morvella::test

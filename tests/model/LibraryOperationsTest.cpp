@@ -11,10 +11,10 @@
 namespace morvella {
 namespace {
 
-using testing::ElementsAre;
-using morvella::testing::LoadedLibrary;
-using morvella::testing::makeSong;
-using morvella::testing::PostRecorder;
+using ::testing::ElementsAre;
+using morvella::test::LoadedLibrary;
+using morvella::test::makeSong;
+using morvella::test::PostRecorder;
 
 const std::vector<std::string> setlistNames{notifications::reloadSetlistViewController,
                                             notifications::reloadPatchesTableView};

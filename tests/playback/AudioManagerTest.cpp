@@ -9,9 +9,9 @@
 namespace morvella {
 namespace {
 
-using testing::ElementsAre;
-using testing::IsEmpty;
-using morvella::testing::Playback;
+using ::testing::ElementsAre;
+using ::testing::IsEmpty;
+using morvella::test::Playback;
 
 const std::string updated0 = "-------------playerArray updated, 0";
 const std::string updated1 = "-------------playerArray updated, 1";

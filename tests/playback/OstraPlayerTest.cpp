@@ -7,9 +7,9 @@
 namespace morvella {
 namespace {
 
-using testing::ElementsAre;
-using testing::IsEmpty;
-using morvella::testing::Playback;
+using ::testing::ElementsAre;
+using ::testing::IsEmpty;
+using morvella::test::Playback;
 
 // A started player, as the audio manager starts one, outside the manager's list.
 std::shared_ptr<OstraPlayer> startPlayer(const std::shared_ptr<Patch>& patch, float fromVolume,

@@ -12,7 +12,7 @@
 
 #include <gtest/gtest.h>
 
-namespace morvella::testing {
+namespace morvella::test {
 
 // The app's playback on the virtual clock with the offline renderer, over a loaded library.
 // Tests that need audio files of their own name them before the first lookup (ownAudio).
@@ -46,4 +46,4 @@ protected:
     SelectionManager& selection = SelectionManager::shared();
 };
 
-}  // namespace morvella::testing
+}  // namespace morvella::test

@@ -8,10 +8,10 @@
 namespace morvella {
 namespace {
 
-using testing::ElementsAre;
-using testing::IsEmpty;
-using morvella::testing::Playback;
-using morvella::testing::PostRecorder;
+using ::testing::ElementsAre;
+using ::testing::IsEmpty;
+using morvella::test::Playback;
+using morvella::test::PostRecorder;
 
 const std::vector<std::string> selectionNames{notifications::updateTopBar,
                                               notifications::updateMarbles,

@@ -5,6 +5,7 @@
 
 #include <QBuffer>
 #include <QByteArray>
+#include <QFile>
 #include <QString>
 #include <utility>
 
@@ -17,10 +18,14 @@ std::optional<Image> Image::named(std::string_view name) {
     const auto path = Bundle::main().pathForResource(name, "png");
     if (!path)
         return std::nullopt;
-    QImage image;
-    if (!image.load(QString::fromStdString(*path), "PNG"))
+    QFile file(QString::fromStdString(*path));
+    if (!file.open(QIODevice::ReadOnly))
         return std::nullopt;
-    return Image(std::make_shared<const Impl>(Impl{std::move(image)}));
+    QByteArray png = file.readAll();
+    QImage image;
+    if (!image.loadFromData(png, "PNG"))
+        return std::nullopt;
+    return Image(std::make_shared<const Impl>(Impl{std::move(image), std::move(png)}));
 }
 
 std::optional<Image> Image::fromData(const std::vector<std::uint8_t>& encoded) {
@@ -28,10 +33,14 @@ std::optional<Image> Image::fromData(const std::vector<std::uint8_t>& encoded) {
     if (!image.loadFromData(encoded.data(), static_cast<int>(encoded.size()), "PNG")) {
         return std::nullopt;
     }
-    return Image(std::make_shared<const Impl>(Impl{std::move(image)}));
+    QByteArray png(reinterpret_cast<const char*>(encoded.data()),
+                   static_cast<qsizetype>(encoded.size()));
+    return Image(std::make_shared<const Impl>(Impl{std::move(image), std::move(png)}));
 }
 
 std::vector<std::uint8_t> Image::pngData() const {
+    if (!impl->sourcePng.isEmpty())
+        return {impl->sourcePng.begin(), impl->sourcePng.end()};
     QByteArray encoded;
     QBuffer buffer(&encoded);
     buffer.open(QIODevice::WriteOnly);

@@ -10,6 +10,9 @@ namespace core {
 
 struct Image::Impl {
     QImage image;
+    // The PNG bytes the image was decoded from, if any: encoding the same picture again would only
+    // cost time (the catalogue stores thirty pictures on a first start).
+    QByteArray sourcePng;
 };
 
 } // namespace core
