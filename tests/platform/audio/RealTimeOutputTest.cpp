@@ -1,0 +1,114 @@
+// The outputs that run on the real clock. Each test case runs in a process of its own (CTest), as
+// the output is chosen once per process. The waits below only bound a test that would otherwise
+// hang; nothing here depends on how fast the machine is.
+#include "SineMp3.h"
+#include "platform/audio/AudioPlayer.h"
+#include "platform/audio/AudioSession.h"
+#include "support/TestEnvironment.h"
+
+#include <chrono>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <functional>
+#include <gtest/gtest.h>
+#include <iterator>
+#include <thread>
+
+using audio::AudioPlayer;
+using audio::AudioSession;
+
+namespace {
+
+bool eventually(const std::function<bool()>& condition) {
+    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (!condition()) {
+        if (std::chrono::steady_clock::now() > giveUp) {
+            return false;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return true;
+}
+
+std::shared_ptr<AudioPlayer> playSine() {
+    const std::string file = testing_support::temporaryRoot() + "/sine.mp3";
+    audio_testing::writeSineMp3(file, {96000, 48000, 1000.0, 0.5F});
+    auto opened = AudioPlayer::open(file);
+    EXPECT_EQ(opened.error, "");
+    if (opened.player) {
+        opened.player->play();
+    }
+    return opened.player;
+}
+
+// Players advance on the real clock whether or not a device took the sound.
+void expectPlayerAdvances() {
+    auto player = playSine();
+    ASSERT_NE(player, nullptr);
+    EXPECT_TRUE(eventually([&] { return player->currentTime() >= 0.2; }));
+    EXPECT_TRUE(player->isPlaying());
+}
+
+TEST(RealTimeOutput, DeviceOpens) {
+    // SDL's dummy driver stands in for a sound card, so this passes on machines without one.
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    EXPECT_EQ(AudioSession::sharedInstance().setCategoryPlayback(), std::nullopt);
+    expectPlayerAdvances();
+}
+
+TEST(RealTimeOutput, NoDeviceGivesTheErrorAndPlaysOnSilently) {
+    setenv("SDL_AUDIODRIVER", "no-such-driver", 1);
+    const auto error = AudioSession::sharedInstance().setCategoryPlayback();
+    ASSERT_TRUE(error.has_value());
+    EXPECT_FALSE(error->empty());
+    expectPlayerAdvances();
+}
+
+struct WavView {
+    std::uint32_t riffSize = 0;
+    std::uint32_t dataSize = 0;
+    std::size_t fileSize = 0;
+    std::vector<float> samples; // the frames the header declares
+};
+
+WavView readWav(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(in)), {});
+    WavView view;
+    view.fileSize = bytes.size();
+    if (bytes.size() >= 44) {
+        std::memcpy(&view.riffSize, bytes.data() + 4, 4);
+        std::memcpy(&view.dataSize, bytes.data() + 40, 4);
+        const std::size_t available = std::min<std::size_t>(view.dataSize, bytes.size() - 44);
+        view.samples.resize(available / sizeof(float));
+        std::memcpy(view.samples.data(), bytes.data() + 44, view.samples.size() * sizeof(float));
+    }
+    return view;
+}
+
+// A reader may open the file at any time while it grows and find a header that matches the data.
+TEST(RealTimeOutput, WavFileIsValidWhileItGrows) {
+    const std::string wav = testing_support::temporaryRoot() + "/out.wav";
+    setenv("MORVELLA_AUDIO_FILE", wav.c_str(), 1);
+    EXPECT_EQ(AudioSession::sharedInstance().setCategoryPlayback(), std::nullopt);
+    auto player = playSine();
+    ASSERT_NE(player, nullptr);
+    WavView view;
+    const bool grew = eventually([&] {
+        view = readWav(wav);
+        EXPECT_EQ(view.riffSize, view.dataSize + 36);
+        EXPECT_LE(view.dataSize + 44, view.fileSize);
+        EXPECT_EQ(view.dataSize % 8, 0U);
+        return view.dataSize >= 48000 * 8 / 2; // half a second
+    });
+    ASSERT_TRUE(grew);
+    float loudest = 0.0F;
+    for (float sample : view.samples) {
+        loudest = std::max(loudest, std::abs(sample));
+    }
+    EXPECT_NEAR(loudest, 0.5F * 0.7071F, 0.02F);
+}
+
+} // namespace
