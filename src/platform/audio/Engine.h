@@ -43,6 +43,8 @@ public:
 
     // Frees voices that every thread has let go of. Cheap when there is nothing to do.
     void collectGarbage();
+    // Released voices not yet freed.
+    std::size_t voicesAwaitingFree() const { return released.size(); }
     // Real-time mode: notices a lost device (and carries on silently), then collects garbage.
     void poll();
 

@@ -4,6 +4,7 @@
 #include "SineMp3.h"
 #include "platform/audio/AudioPlayer.h"
 #include "platform/audio/AudioSession.h"
+#include "platform/audio/Engine.h"
 #include "support/TestEnvironment.h"
 
 #include <chrono>
@@ -64,6 +65,28 @@ TEST(RealTimeOutput, NoDeviceGivesTheErrorAndPlaysOnSilently) {
     ASSERT_TRUE(error.has_value());
     EXPECT_FALSE(error->empty());
     expectPlayerAdvances();
+}
+
+// Released players come back from the audio and decoder threads and are freed on this thread.
+TEST(RealTimeOutput, ReleasedPlayersAreFreed) {
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    EXPECT_EQ(AudioSession::sharedInstance().setCategoryPlayback(), std::nullopt);
+    const std::string file = testing_support::temporaryRoot() + "/short.mp3";
+    audio_testing::writeSineMp3(file, {24000});
+    std::vector<std::shared_ptr<AudioPlayer>> players;
+    for (int index = 0; index < 50; ++index) {
+        players.push_back(AudioPlayer::open(file).player);
+        ASSERT_NE(players.back(), nullptr);
+        if (index % 2 == 0) {
+            players.back()->play(); // the others are released without ever sounding
+        }
+    }
+    players.clear();
+    audio::Engine& engine = audio::Engine::shared();
+    EXPECT_TRUE(eventually([&] {
+        engine.collectGarbage();
+        return engine.voicesAwaitingFree() == 0;
+    }));
 }
 
 struct WavView {
