@@ -89,25 +89,31 @@ TEST_F(Playback, UpdatePanMovesTheListedPadOnlyAndTheRenderShowsIt) {
 // Files of given lengths restart at their rounded length less four seconds.
 class LoopRestart : public Playback {
 protected:
-    LoopRestart() {
-        ownAudioFiles = {{"Ambrel_C", 183.456}, {"Ambrel_D", 128.01}, {"Ambrel_E", 3.5}};
+    void SetUp() override {
+        // Only the file that the test plays is made: encoding minutes of audio takes a while.
+        const std::string test = ::testing::UnitTest::GetInstance()->current_test_info()->name();
+        if (test.starts_with("Restarts")) ownAudioFiles = {{"Ambrel_C", 183.456}};
+        if (test.starts_with("AShort")) ownAudioFiles = {{"Ambrel_E", 3.5}};
+        if (ownAudioFiles.empty()) ownAudioFiles = {{"Ambrel_D", 128.01}};
+        Playback::SetUp();
     }
 
-    // Advances tick by tick until the loop line appears; returns the old player's position then.
+    // Advances until the pad restarts; returns the old player's position at the restart (the new
+    // player has played since then), or -1.
     double positionAtRestart(const std::string& key, double limitSeconds) {
         selection.setCurrentPatch(patch(0));
         selection.selectKey(key);
         const auto first = listed().front();
+        advance(8);  // past the fade-in
         core::ConsoleCapture console;
-        for (double t = 0; t < limitSeconds; t += 0.01) {
+        for (double t = 8; t < limitSeconds; t += 0.01) {
             advance(0.01);
-            if (!console.lines().empty()) {
-                EXPECT_THAT(console.lines(), ElementsAre(loopLine, updated0, updated1));
-                EXPECT_NE(listed().front(), first);
-                EXPECT_EQ(listed().front()->key, key);
-                EXPECT_EQ(first->destinationVolume, 0.0f);
-                return first->player->currentTime();
-            }
+            if (console.lines().empty()) continue;
+            EXPECT_THAT(console.lines(), ElementsAre(loopLine, updated0, updated1));
+            EXPECT_NE(listed().front(), first);
+            EXPECT_EQ(listed().front()->key, key);
+            EXPECT_EQ(first->destinationVolume, 0.0f);
+            return first->player->currentTime() - listed().front()->player->currentTime();
         }
         return -1;
     }

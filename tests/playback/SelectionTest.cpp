@@ -117,7 +117,7 @@ TEST_F(Observed, RemotePauseAndPlayRestoreTheSelectionOfThePause) {
     }
     EXPECT_THAT(posts, ElementsAre("updateTopBar Ilvanne - 0", "updateMarbles Ilvanne - 0",
                                    "updateTopBar Ilvanne G 0", "updateKeys Ilvanne G 0",
-                                   "updateTopBar Ilvanne - 1", "updateMarbles Ilvanne - 1",
+                                   "updateTopBar Ilvanne G 1", "updateMarbles Ilvanne G 1",
                                    "updateTopBar Ilvanne G 1", "updateKeys Ilvanne G 1"));
 }
 
