@@ -1,0 +1,32 @@
+#pragma once
+
+#include "Recipe.h"
+
+#include <cstddef>
+#include <vector>
+
+namespace padsynth {
+
+struct RenderSettings {
+    int sampleRate = 48000;
+    double seconds = 60.0;
+    // Rendered and dropped before the file starts, so the file opens with the reverb and the
+    // filters already settled: every file starts at full level.
+    double preRollSeconds = 5.0;
+    // The last seconds decay smoothly to silence; the player restarts a pad this long before
+    // its end, so nothing before that point is faded.
+    double releaseSeconds = 4.0;
+    double targetLufs = -18.0;
+    std::size_t tableSize = std::size_t{1} << 19;
+};
+
+struct RenderReport {
+    double rawLufs = 0.0;  // before normalisation
+    double peakDbfs = 0.0; // after normalisation
+};
+
+// Renders one patch in one key as interleaved stereo floats, normalised to the target loudness.
+std::vector<float> renderPad(const PatchRecipe& patch, int key, const RenderSettings& settings,
+                             RenderReport* report = nullptr);
+
+} // namespace padsynth
