@@ -31,7 +31,7 @@ std::string inspect(Connection& connection, const std::vector<TableLayout>& layo
     if (connection.isReadOnly())
         return "it cannot be written (check its permissions)";
     if (!readTableNames(connection, tables))
-        return connection.lastError();
+        return "it cannot be read: " + connection.lastError();
     std::vector<std::string> findings;
     Statement* check = connection.statement("PRAGMA quick_check");
     if (check == nullptr ||

@@ -1,0 +1,173 @@
+#include "platform/store/Store.h"
+#include "platform/store/TestRecords.h"
+#include "support/TestEnvironment.h"
+
+#include <filesystem>
+#include <functional>
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+#include <optional>
+#include <sqlite3.h>
+#include <unistd.h>
+
+using namespace store_test;
+
+namespace {
+
+std::string pathFor(const std::string& name) {
+    return testing_support::temporaryRoot() + "/" + name + ".sqlite";
+}
+
+void runSql(const std::string& path, const std::string& sql) {
+    sqlite3* connection = nullptr;
+    ASSERT_EQ(sqlite3_open(path.c_str(), &connection), SQLITE_OK);
+    char* error = nullptr;
+    EXPECT_EQ(sqlite3_exec(connection, sql.c_str(), nullptr, nullptr, &error), SQLITE_OK)
+        << (error != nullptr ? error : "");
+    sqlite3_free(error);
+    sqlite3_close(connection);
+}
+
+std::vector<std::string> queryColumn(const std::string& path, const std::string& sql) {
+    sqlite3* connection = nullptr;
+    sqlite3_open(path.c_str(), &connection);
+    sqlite3_stmt* statement = nullptr;
+    std::vector<std::string> values;
+    if (sqlite3_prepare_v2(connection, sql.c_str(), -1, &statement, nullptr) == SQLITE_OK) {
+        while (sqlite3_step(statement) == SQLITE_ROW) {
+            values.emplace_back(reinterpret_cast<const char*>(sqlite3_column_text(statement, 0)));
+        }
+    }
+    sqlite3_finalize(statement);
+    sqlite3_close(connection);
+    return values;
+}
+
+// A real library with enough songs to fill many pages, closed again.
+void makeLibrary(const std::string& path) {
+    auto realm = store::Database::open(path, librarySchema()).database;
+    ASSERT_NE(realm, nullptr);
+    auto user = std::make_shared<User>();
+    realm->write([&] {
+        realm->add(user);
+        for (int index = 0; index < 300; ++index) {
+            user->songList.append(makeSong(std::string(400, 'a') + std::to_string(index)));
+        }
+    });
+    store::Database::closeForTesting(path);
+}
+
+} // namespace
+
+TEST(StoreFiles, ANewOrEmptyFileGetsEveryTableInWriteAheadMode) {
+    const std::string fresh = pathFor("fresh");
+    const std::string empty = pathFor("empty");
+    { std::ofstream touch(empty); }
+    for (const std::string& path : {fresh, empty}) {
+        store::OpenResult opened = store::Database::open(path, librarySchema());
+        ASSERT_NE(opened.database, nullptr) << opened.error;
+        EXPECT_EQ(queryColumn(path, "SELECT name FROM sqlite_schema WHERE type = 'table' "
+                                    "ORDER BY name"),
+                  (std::vector<std::string>{"Patch", "Slot", "Song", "User", "User_patchList",
+                                            "User_songList"}));
+        EXPECT_EQ(
+            queryColumn(path, "SELECT name FROM pragma_table_info('Song') ORDER BY cid"),
+            (std::vector<std::string>{"id", "name", "key", "patch", "isSelected", "identifier"}));
+        EXPECT_EQ(queryColumn(path, "PRAGMA journal_mode"), std::vector<std::string>{"wal"});
+    }
+}
+
+TEST(StoreFiles, ABadFileIsRefusedNamingItAndLeftByteForByte) {
+    struct BadFile {
+        std::string name;
+        std::function<void(const std::string&)> make;
+        std::string expected; // regular expression
+        std::optional<std::filesystem::perms> permissions = std::nullopt;
+    };
+    const std::vector<BadFile> cases = {
+        {"not-a-database",
+         [](const std::string& path) {
+             std::ofstream(path) << std::string(4096, 'x') << "a setlist, not a database\n";
+         },
+         "file is not a database"},
+        {"truncated",
+         [](const std::string& path) {
+             makeLibrary(path);
+             std::filesystem::resize_file(path, std::filesystem::file_size(path) / 2);
+         },
+         "it (is damaged|cannot be read: database disk image is malformed)"},
+        {"other-tables", [](const std::string& path) { runSql(path, "CREATE TABLE Notes(text)"); },
+         "the table \"User\" is missing.*it has a table \"Notes\" that is not ours"},
+        {"missing-table",
+         [](const std::string& path) {
+             makeLibrary(path);
+             runSql(path, "DROP TABLE Slot");
+         },
+         "other tables or columns.*the table \"Slot\" is missing$"},
+        {"extra-table",
+         [](const std::string& path) {
+             makeLibrary(path);
+             runSql(path, "CREATE TABLE Extra(x)");
+         },
+         "it has a table \"Extra\" that is not ours$"},
+        {"missing-column",
+         [](const std::string& path) {
+             makeLibrary(path);
+             runSql(path, "ALTER TABLE Song DROP COLUMN isSelected");
+         },
+         "the table \"Song\" has the columns \\(id INTEGER PRIMARY KEY, name TEXT NOT NULL, key "
+         "TEXT NOT NULL, patch INTEGER, identifier TEXT NOT NULL\\) where"},
+        {"columns-in-another-order",
+         [](const std::string& path) {
+             makeLibrary(path);
+             runSql(path, "DROP TABLE Song; CREATE TABLE Song (id INTEGER PRIMARY KEY, key TEXT "
+                          "NOT NULL, name TEXT NOT NULL, patch INTEGER, isSelected INTEGER NOT "
+                          "NULL, identifier TEXT NOT NULL)");
+         },
+         "the table \"Song\" has the columns"},
+        {"list-table-of-another-shape",
+         [](const std::string& path) {
+             makeLibrary(path);
+             runSql(path, "DROP TABLE User_songList; CREATE TABLE User_songList(owner, target)");
+         },
+         "the table \"User_songList\" has the columns \\(owner , target \\)"},
+        {"folder", [](const std::string& path) { std::filesystem::create_directory(path); },
+         "it is a folder"},
+        {"inside-a-file",
+         [](const std::string& path) {
+             std::ofstream(std::filesystem::path(path).parent_path()) << "plain file";
+         },
+         "unable to open database file"},
+        {"read-only", makeLibrary, "cannot be written", std::filesystem::perms::owner_read},
+        {"unreadable", makeLibrary, "unable to open database file", std::filesystem::perms::none},
+    };
+    for (const BadFile& bad : cases) {
+        SCOPED_TRACE(bad.name);
+        // root reads and writes any file, so permissions cannot make a file unusable for it.
+        if (bad.permissions && geteuid() == 0)
+            continue;
+        std::string path = pathFor(bad.name);
+        if (bad.name == "inside-a-file")
+            path = pathFor("plain-file") + "/library.sqlite";
+        bad.make(path);
+        const bool isFile = std::filesystem::is_regular_file(path);
+        const std::string before = isFile ? readFile(path) : std::string();
+        if (bad.permissions)
+            std::filesystem::permissions(path, *bad.permissions);
+
+        store::OpenResult opened = store::Database::open(path, librarySchema());
+        EXPECT_EQ(opened.database, nullptr);
+        EXPECT_THAT(opened.error,
+                    testing::StartsWith("Cannot open the library \"" + path + "\": "));
+        EXPECT_THAT(opened.error, testing::ContainsRegex(bad.expected));
+        if (bad.permissions) {
+            std::filesystem::permissions(path, std::filesystem::perms::owner_read |
+                                                   std::filesystem::perms::owner_write);
+        }
+        if (isFile) {
+            EXPECT_EQ(readFile(path), before);
+        } else if (bad.name == "folder") {
+            EXPECT_TRUE(std::filesystem::is_empty(path));
+        }
+    }
+}

@@ -1,0 +1,116 @@
+#include "platform/store/Store.h"
+#include "platform/store/TestRecords.h"
+#include "support/TestEnvironment.h"
+
+#include <chrono>
+#include <gtest/gtest.h>
+#include <random>
+#include <set>
+#include <signal.h>
+#include <spawn.h>
+#include <sqlite3.h>
+#include <sstream>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+
+extern char** environ;
+
+using namespace store_test;
+
+namespace {
+
+std::vector<std::string> querySingleColumn(const std::string& path, const std::string& sql) {
+    sqlite3* connection = nullptr;
+    sqlite3_open(path.c_str(), &connection);
+    sqlite3_stmt* statement = nullptr;
+    std::vector<std::string> values;
+    if (sqlite3_prepare_v2(connection, sql.c_str(), -1, &statement, nullptr) == SQLITE_OK) {
+        while (sqlite3_step(statement) == SQLITE_ROW) {
+            const unsigned char* text = sqlite3_column_text(statement, 0);
+            values.emplace_back(text != nullptr ? reinterpret_cast<const char*>(text) : "NULL");
+        }
+    } else {
+        values.emplace_back(sqlite3_errmsg(connection));
+    }
+    sqlite3_finalize(statement);
+    sqlite3_close(connection);
+    return values;
+}
+
+pid_t startWriter(const std::string& library, const std::string& log, unsigned seed) {
+    std::string program = STORE_CRASH_WRITER;
+    std::string seedText = std::to_string(seed);
+    std::vector<char*> arguments = {program.data(), const_cast<char*>(library.c_str()),
+                                    const_cast<char*>(log.c_str()), seedText.data(), nullptr};
+    pid_t child = 0;
+    if (posix_spawn(&child, program.c_str(), nullptr, nullptr, arguments.data(), environ) != 0) {
+        return -1;
+    }
+    return child;
+}
+
+} // namespace
+
+TEST(StoreCrash, EveryCommittedAppendSurvivesAKillAtAnyMoment) {
+    const std::string library = testing_support::temporaryRoot() + "/crash.sqlite";
+    const std::string log = testing_support::temporaryRoot() + "/crash.log";
+    std::mt19937 random(20240611);
+    std::size_t checkedSongs = 0;
+    for (int round = 0; round < 50; ++round) {
+        SCOPED_TRACE("round " + std::to_string(round));
+        pid_t child = startWriter(library, log, static_cast<unsigned>(random()));
+        ASSERT_GT(child, 0);
+        std::this_thread::sleep_for(std::chrono::milliseconds(random() % 120));
+        kill(child, SIGKILL);
+        int status = 0;
+        waitpid(child, &status, 0);
+        ASSERT_TRUE(WIFSIGNALED(status)) << "the writer ended by itself, status " << status;
+
+        ASSERT_EQ(querySingleColumn(library, "PRAGMA integrity_check"),
+                  std::vector<std::string>{"ok"});
+        // Each list position once, from 0 up: a torn move or delete would leave a gap or a twin.
+        EXPECT_EQ(querySingleColumn(library,
+                                    "SELECT count(*) = count(DISTINCT position) AND "
+                                    "ifnull(max(position) + 1, 0) = count(*) FROM User_songList"),
+                  std::vector<std::string>{"1"});
+
+        store::OpenResult opened = store::Database::open(library, librarySchema());
+        ASSERT_NE(opened.database, nullptr) << opened.error;
+        std::set<std::string> stored;
+        for (const auto& song : opened.database->objects<Song>())
+            stored.insert(song->identifier);
+        std::set<std::string> listed;
+        if (!opened.database->objects<User>().empty()) {
+            for (const auto& song : opened.database->objects<User>()[0]->songList) {
+                listed.insert(song->identifier);
+            }
+        }
+        EXPECT_EQ(listed, stored);
+
+        std::set<std::string> appended, deleting, deleted;
+        std::istringstream lines(readFile(log));
+        std::string kind, id;
+        while (lines >> kind >> id) {
+            if (kind == "A")
+                appended.insert(id);
+            if (kind == "d")
+                deleting.insert(id);
+            if (kind == "D")
+                deleted.insert(id);
+        }
+        for (const std::string& song : appended) {
+            if (deleting.count(song) == 0) {
+                EXPECT_EQ(stored.count(song), 1u) << song;
+            }
+        }
+        for (const std::string& song : deleted)
+            EXPECT_EQ(stored.count(song), 0u) << song;
+        checkedSongs = appended.size();
+        store::Database::closeForTesting(library);
+        if (HasFailure())
+            break;
+    }
+    // The kills must have come while songs were being written, not only during start-up.
+    EXPECT_GT(checkedSongs, 200u);
+}
