@@ -17,8 +17,9 @@ const store::Schema& librarySchema() {
 
 std::shared_ptr<store::Database> openDefaultLibrary(std::source_location caller) {
     store::OpenResult opened = store::Database::openDefault(librarySchema());
-    if (!opened.database) core::fatalError(opened.error, caller);
+    if (!opened.database)
+        core::fatalError(opened.error, caller);
     return opened.database;
 }
 
-}  // namespace morvella
+} // namespace morvella

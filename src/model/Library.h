@@ -12,7 +12,7 @@ const store::Schema& librarySchema();
 
 // The library's database: the default file, shared by every opener in the process. A file that
 // cannot be opened ends the program, naming the caller.
-std::shared_ptr<store::Database> openDefaultLibrary(
-    std::source_location caller = std::source_location::current());
+std::shared_ptr<store::Database>
+openDefaultLibrary(std::source_location caller = std::source_location::current());
 
-}  // namespace morvella
+} // namespace morvella

@@ -9,4 +9,4 @@ inline constexpr const char* updateTopBar = "updateTopBar";
 inline constexpr const char* updateMarbles = "updateMarbles";
 inline constexpr const char* updateKeys = "updateKeys";
 
-}  // namespace morvella::notifications
+} // namespace morvella::notifications

@@ -23,4 +23,4 @@ public:
     store::Property<std::string> accessLevelRequired{*this, "accessLevelRequired"};
 };
 
-}  // namespace morvella
+} // namespace morvella

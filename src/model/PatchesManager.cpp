@@ -14,11 +14,11 @@ constexpr std::array<const char*, PatchesManager::patchCount> catalogueNames{
     "Hestra", "Ilvanne", "Jorreth", "Kessil", "Lumarre"};
 
 constexpr std::array<const char*, PatchesManager::patchCount> catalogueDescriptions{
-    "Lush \u2022 Vibrant \u2022 Lively",       "Airy \u2022 Bright \u2022 Nebulous",
-    "Cool \u2022 Brisk \u2022 Icy",            "Warm \u2022 Amicable \u2022 Dynamic",
-    "Spacey \u2022 Quirky \u2022 Resonant",    "Distant \u2022 Cold \u2022 Angelic",
-    "Warm \u2022 Present \u2022 Textural",     "Harmonic \u2022 Moving \u2022 Granular",
-    "Deep \u2022 Dark \u2022 Resonant",        "Airy \u2022 Atmospheric \u2022 Bright"};
+    "Lush \u2022 Vibrant \u2022 Lively",    "Airy \u2022 Bright \u2022 Nebulous",
+    "Cool \u2022 Brisk \u2022 Icy",         "Warm \u2022 Amicable \u2022 Dynamic",
+    "Spacey \u2022 Quirky \u2022 Resonant", "Distant \u2022 Cold \u2022 Angelic",
+    "Warm \u2022 Present \u2022 Textural",  "Harmonic \u2022 Moving \u2022 Granular",
+    "Deep \u2022 Dark \u2022 Resonant",     "Airy \u2022 Atmospheric \u2022 Bright"};
 
 constexpr const char* firstPack = "Veradune";
 constexpr const char* secondPack = "Quensil";
@@ -33,7 +33,8 @@ Names namesWith(const char* prefix, const char* suffix) {
 
 Names packNames() {
     Names result;
-    for (std::size_t i = 0; i < result.size(); ++i) result[i] = i < 5 ? firstPack : secondPack;
+    for (std::size_t i = 0; i < result.size(); ++i)
+        result[i] = i < 5 ? firstPack : secondPack;
     return result;
 }
 
@@ -46,14 +47,15 @@ PatchesManager::Table<std::pair<std::string, std::string>> descriptionPairs() {
 }
 
 store::Bytes pngOfNamedImage(const std::string& name) {
-    auto image = core::Image::named(name);
+    auto png = core::Image::namedPngData(name);
     // Every catalogue picture ships with the app; storing an empty picture would stay in the
     // library for good, so a broken installation stops here instead.
-    if (!image) core::fatalError("The image \"" + name + "\" is missing from the app's resources");
-    return image->pngData();
+    if (!png)
+        core::fatalError("The image \"" + name + "\" is missing from the app's resources");
+    return std::move(*png);
 }
 
-}  // namespace
+} // namespace
 
 PatchesManager& PatchesManager::shared() {
     static PatchesManager* instance = new PatchesManager();
@@ -64,7 +66,8 @@ PatchesManager::PatchesManager()
     : realm(openDefaultLibrary()), names(namesWith("", "")),
       marbleUnselectedImageNames(namesWith("", "_NoRing")),
       marbleSelectedImageNames(namesWith("", "_Ring")), topBarImageNames(namesWith("Viz_", "")),
-      accessLevels(packNames()), descriptions(descriptionPairs()) {}
+      accessLevels(packNames()), descriptions(descriptionPairs()) {
+}
 
 std::vector<std::shared_ptr<Patch>> PatchesManager::patches() const {
     std::vector<std::shared_ptr<Patch>> result;
@@ -84,9 +87,10 @@ std::vector<std::shared_ptr<Patch>> PatchesManager::patches() const {
 
 std::string PatchesManager::descriptionFor(const std::string& patchName) const {
     for (const auto& [name, description] : descriptions) {
-        if (name == patchName) return description;
+        if (name == patchName)
+            return description;
     }
     return {};
 }
 
-}  // namespace morvella
+} // namespace morvella

@@ -37,4 +37,4 @@ public:
     const Table<std::pair<std::string, std::string>> descriptions;
 };
 
-}  // namespace morvella
+} // namespace morvella

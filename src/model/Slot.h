@@ -12,4 +12,4 @@ public:
     store::Link<Patch> patch{*this, "patch"};
 };
 
-}  // namespace morvella
+} // namespace morvella

@@ -16,4 +16,4 @@ public:
     store::Property<std::string> identifier{*this, "identifier"};
 };
 
-}  // namespace morvella
+} // namespace morvella

@@ -11,15 +11,17 @@ namespace morvella {
 namespace {
 
 void warnOnce(bool& warned, const std::string& line) {
-    if (warned) return;
+    if (warned)
+        return;
     warned = true;
     core::printLine(line);
 }
 
-}  // namespace
+} // namespace
 
 float usableCrossFade(float stored) {
-    if (std::isfinite(stored) && stored > 0.0f) return stored;
+    if (std::isfinite(stored) && stored > 0.0f)
+        return stored;
     static bool warned = false;
     warnOnce(warned, "Warning: stored crossfade value " + core::shortestDecimal(stored) +
                          " is unusable; fading at " + core::shortestDecimal(defaultCrossFade));
@@ -27,7 +29,8 @@ float usableCrossFade(float stored) {
 }
 
 float usablePan(float stored) {
-    if (stored >= -1.0f && stored <= 1.0f) return stored;
+    if (stored >= -1.0f && stored <= 1.0f)
+        return stored;
     const float usable = std::isnan(stored) ? 0.0f : std::clamp(stored, -1.0f, 1.0f);
     static bool warned = false;
     warnOnce(warned, "Warning: stored pan value " + core::shortestDecimal(stored) +
@@ -35,4 +38,4 @@ float usablePan(float stored) {
     return usable;
 }
 
-}  // namespace morvella
+} // namespace morvella

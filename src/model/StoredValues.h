@@ -10,4 +10,4 @@ inline constexpr float defaultCrossFade = 0.07f;
 float usableCrossFade(float stored);
 float usablePan(float stored);
 
-}  // namespace morvella
+} // namespace morvella

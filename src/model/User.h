@@ -19,4 +19,4 @@ public:
     store::Link<Patch> slotThree{*this, "slotThree"};
 };
 
-}  // namespace morvella
+} // namespace morvella

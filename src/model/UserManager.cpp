@@ -8,6 +8,7 @@
 #include "platform/core/Text.h"
 #include "platform/core/UserDefaults.h"
 
+#include <algorithm>
 #include <array>
 
 namespace morvella {
@@ -17,19 +18,21 @@ constexpr const char* panKey = "Pan";
 
 std::shared_ptr<Patch> firstWithName(const store::List<Patch>& patches, const std::string& name) {
     for (const std::shared_ptr<Patch>& patch : patches) {
-        if (patch->name.get() == name) return patch;
+        if (patch->name.get() == name)
+            return patch;
     }
     return nullptr;
 }
 
-}  // namespace
+} // namespace
 
 UserManager& UserManager::shared() {
     static UserManager* instance = new UserManager();
     return *instance;
 }
 
-UserManager::UserManager() : patchesManager(PatchesManager::shared()), realm(openDefaultLibrary()) {}
+UserManager::UserManager() : patchesManager(PatchesManager::shared()), realm(openDefaultLibrary()) {
+}
 
 std::shared_ptr<User> UserManager::loadUser() {
     std::shared_ptr<User> user;
@@ -40,22 +43,30 @@ std::shared_ptr<User> UserManager::loadUser() {
         realm->write([&] { realm->add(user); });
     }
 
-    const auto catalogue = PatchesManager().patches();
-
+    // Building the catalogue's records reads thirty pictures; a later start with nothing to add
+    // and every slot set needs none of them, so they are built only when there is work for them.
+    const PatchesManager catalogueTables;
+    const auto& catalogueNames = catalogueTables.names;
     // Patches appended below are not compared with later catalogue entries.
-    std::vector<std::shared_ptr<Patch>> snapshot(user->patchList.begin(), user->patchList.end());
-    for (const auto& cataloguePatch : catalogue) {
-        bool stored = false;
-        for (const auto& patch : snapshot) {
-            if (patch->name.get() == cataloguePatch->name.get()) {
-                stored = true;
-                break;
-            }
-        }
-        if (!stored) realm->write([&] { user->patchList.append(cataloguePatch); });
+    const std::vector<std::shared_ptr<Patch>> snapshot(user->patchList.begin(),
+                                                       user->patchList.end());
+    auto isInSnapshot = [&](const std::string& name) {
+        return std::any_of(snapshot.begin(), snapshot.end(),
+                           [&](const auto& patch) { return patch->name.get() == name; });
+    };
+    const bool slotEmpty = !user->slotOne.get() || !user->slotTwo.get() || !user->slotThree.get();
+    if (!slotEmpty && std::all_of(catalogueNames.begin(), catalogueNames.end(), isInSnapshot)) {
+        return user;
     }
 
-    if (!user->slotOne.get() || !user->slotTwo.get() || !user->slotThree.get()) {
+    const auto catalogue = catalogueTables.patches();
+    for (const auto& cataloguePatch : catalogue) {
+        if (!isInSnapshot(cataloguePatch->name)) {
+            realm->write([&] { user->patchList.append(cataloguePatch); });
+        }
+    }
+
+    if (slotEmpty) {
         // Link the stored patches that bear the first three catalogue names. On a first start these
         // are the catalogue objects appended above; on a later start they are the patches already
         // in the library, so no second copy of a catalogue patch is ever stored.
@@ -74,10 +85,18 @@ std::shared_ptr<User> UserManager::loadUser() {
 
 void UserManager::updateSlot(std::int64_t slotIndex, const std::shared_ptr<Patch>& patch) {
     switch (slotIndex) {
-    case 0: realm->write([&] { thisUser->slotOne = patch; }); break;
-    case 1: realm->write([&] { thisUser->slotTwo = patch; }); break;
-    case 2: realm->write([&] { thisUser->slotThree = patch; }); break;
-    default: core::printLine("Issue at updateSlot"); break;
+    case 0:
+        realm->write([&] { thisUser->slotOne = patch; });
+        break;
+    case 1:
+        realm->write([&] { thisUser->slotTwo = patch; });
+        break;
+    case 2:
+        realm->write([&] { thisUser->slotThree = patch; });
+        break;
+    default:
+        core::printLine("Issue at updateSlot");
+        break;
     }
     core::NotificationCenter::defaultCenter().post(notifications::reloadPatchesTableView);
 }
@@ -121,14 +140,16 @@ void UserManager::moveSong(std::int64_t sourcePosition, std::int64_t targetPosit
 }
 
 void UserManager::deleteSong(const std::shared_ptr<Song>& song) {
-    if (!songIndex(allSongs(), *song)) return;
+    if (!songIndex(allSongs(), *song))
+        return;
     realm->write([&] { realm->remove(song); });
 }
 
 std::vector<std::shared_ptr<Patch>> UserManager::patchesInPack(const std::string& packName) const {
     std::vector<std::shared_ptr<Patch>> result;
     for (const std::shared_ptr<Patch>& patch : thisUser->patchList) {
-        if (patch->accessLevelRequired.get() == packName) result.push_back(patch);
+        if (patch->accessLevelRequired.get() == packName)
+            result.push_back(patch);
     }
     return result;
 }
@@ -150,9 +171,10 @@ std::optional<std::size_t> UserManager::songIndex(const std::vector<std::shared_
                                                   const Song& song) {
     const std::string identifier = song.identifier;
     for (std::size_t i = 0; i < songs.size(); ++i) {
-        if (songs[i]->identifier.get() == identifier) return i;
+        if (songs[i]->identifier.get() == identifier)
+            return i;
     }
     return std::nullopt;
 }
 
-}  // namespace morvella
+} // namespace morvella

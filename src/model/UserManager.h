@@ -47,4 +47,4 @@ private:
     void clearSelectedFlags();
 };
 
-}  // namespace morvella
+} // namespace morvella

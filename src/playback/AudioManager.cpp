@@ -17,9 +17,11 @@ namespace {
 constexpr double managingIntervalSeconds = 0.01;
 constexpr long restartLeadHundredths = 400;
 
-long hundredths(double seconds) { return std::lround(seconds * 100.0); }
+long hundredths(double seconds) {
+    return std::lround(seconds * 100.0);
+}
 
-}  // namespace
+} // namespace
 
 AudioManager& AudioManager::shared() {
     static AudioManager* instance = new AudioManager();
@@ -53,7 +55,8 @@ void AudioManager::play(const std::string& key, const std::shared_ptr<Patch>& pa
         player->player->setPan(UserManager::shared().panValue());
     }
     player->destinationVolume = 1.0f;
-    if (player->player) player->player->play();
+    if (player->player)
+        player->player->play();
     player->startFade();
     updateNowPlayingInfo();
     registerRemoteCommands();
@@ -69,20 +72,23 @@ void AudioManager::stopAll() {
 
 void AudioManager::updatePan() {
     for (const auto& player : players) {
-        if (player->player) player->player->setPan(UserManager::shared().panValue());
+        if (player->player)
+            player->player->setPan(UserManager::shared().panValue());
     }
 }
 
 void AudioManager::loopingManagingTimer() {
     const auto onEntry = players;
     for (const auto& player : onEntry) {
-        if (!player->player || !player->player->isPlaying()) continue;
+        if (!player->player || !player->player->isPlaying())
+            continue;
         const long position = hundredths(player->player->currentTime());
         const long restartAt = hundredths(player->player->duration()) - restartLeadHundredths;
         // The first tick at or past the restart point restarts the pad: a tick that falls late
         // must not let the pad run out in the middle of a song. The restarted player leaves the
         // list, so each player restarts once. Files shorter than the lead never restart.
-        if (restartAt < 0 || position < restartAt) continue;
+        if (restartAt < 0 || position < restartAt)
+            continue;
         core::printLine("-------------LOOP--------------");
         const std::string key = player->key.value_or("");
         const auto patch = player->patch;
@@ -93,7 +99,8 @@ void AudioManager::loopingManagingTimer() {
 }
 
 void AudioManager::scheduleManagingTimer() {
-    if (loopTimer) loopTimer->invalidate();
+    if (loopTimer)
+        loopTimer->invalidate();
     loopTimer = core::Timer::scheduledRepeating(managingIntervalSeconds,
                                                 [this] { loopingManagingTimer(); });
 }
@@ -103,7 +110,8 @@ bool AudioManager::isSounding() const {
 }
 
 void AudioManager::registerRemoteCommands() {
-    if (remoteCommandsRegistered) return;
+    if (remoteCommandsRegistered)
+        return;
     remoteCommandsRegistered = true;
     auto& commandCenter = media::RemoteCommandCenter::shared();
     commandCenter.addPlayHandler([this] {
@@ -128,7 +136,8 @@ bool AudioManager::remotePause() {
 }
 
 bool AudioManager::remotePlay() {
-    if (!tempKey || !tempPatch) return false;
+    if (!tempKey || !tempPatch)
+        return false;
     auto& selection = SelectionManager::shared();
     selection.setCurrentPatch(tempPatch);
     selection.setCurrentKey(tempKey);
@@ -139,7 +148,8 @@ bool AudioManager::remotePlay() {
 }
 
 void AudioManager::updateNowPlayingInfo() {
-    if (players.empty() || !players.front()->patch) return;
+    if (players.empty() || !players.front()->patch)
+        return;
     const auto& patch = players.front()->patch;
     media::NowPlayingInfo info;
     info.title = patch->name;
@@ -151,4 +161,4 @@ void AudioManager::updateNowPlayingInfo() {
     media::NowPlayingInfoCenter::defaultCenter().setNowPlayingInfo(std::move(info));
 }
 
-}  // namespace morvella
+} // namespace morvella

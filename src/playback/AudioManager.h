@@ -58,4 +58,4 @@ private:
     bool remoteCommandsRegistered = false;
 };
 
-}  // namespace morvella
+} // namespace morvella

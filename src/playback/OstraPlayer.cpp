@@ -17,7 +17,8 @@ OstraPlayer::OstraPlayer(std::string keyName, std::shared_ptr<Patch> patchToPlay
 }
 
 void OstraPlayer::setUp(const std::string& keyName, const std::shared_ptr<Patch>& patchToPlay) {
-    if (!patchToPlay) return;
+    if (!patchToPlay)
+        return;
     urlString = patchToPlay->name.get() + "_" + keyName;
     url = core::Bundle::main().pathForResource(*urlString, "mp3");
     if (!url) {
@@ -25,13 +26,15 @@ void OstraPlayer::setUp(const std::string& keyName, const std::shared_ptr<Patch>
         return;
     }
     auto opened = audio::AudioPlayer::open(*url);
-    if (!opened.player) core::fatalError(opened.error);
+    if (!opened.player)
+        core::fatalError(opened.error);
     player = std::move(opened.player);
 }
 
 void OstraPlayer::startFade() {
     const double intervalSeconds = usableCrossFade(userManager.thisUser->crossFade);
-    if (fadeTimer) fadeTimer->invalidate();
+    if (fadeTimer)
+        fadeTimer->invalidate();
     fadeTimer = core::Timer::scheduledRepeating(
         intervalSeconds, [self = shared_from_this()] { self->UpdateTimer(); });
 }
@@ -57,4 +60,4 @@ void OstraPlayer::UpdateTimer() {
     }
 }
 
-}  // namespace morvella
+} // namespace morvella

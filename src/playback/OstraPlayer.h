@@ -43,4 +43,4 @@ public:
     std::shared_ptr<Patch> patch;
 };
 
-}  // namespace morvella
+} // namespace morvella

@@ -6,16 +6,19 @@
 namespace morvella {
 namespace {
 
-void post(const char* name) { core::NotificationCenter::defaultCenter().post(name); }
+void post(const char* name) {
+    core::NotificationCenter::defaultCenter().post(name);
+}
 
-}  // namespace
+} // namespace
 
 SelectionManager& SelectionManager::shared() {
     static SelectionManager* instance = new SelectionManager();
     return *instance;
 }
 
-SelectionManager::SelectionManager() : audioManager(AudioManager::shared()) {}
+SelectionManager::SelectionManager() : audioManager(AudioManager::shared()) {
+}
 
 void SelectionManager::setCurrentPatch(std::shared_ptr<Patch> newPatch) {
     patch = std::move(newPatch);
@@ -40,7 +43,8 @@ void SelectionManager::selectPatch(const std::shared_ptr<Patch>& newPatch) {
 }
 
 void SelectionManager::selectKey(const std::string& newKey) {
-    if (!patch) return;
+    if (!patch)
+        return;
     if (key && *key == newKey) {
         audioManager.stopAll();
         setCurrentKey(std::nullopt);
@@ -52,4 +56,4 @@ void SelectionManager::selectKey(const std::string& newKey) {
     audioManager.scheduleManagingTimer();
 }
 
-}  // namespace morvella
+} // namespace morvella

@@ -34,4 +34,4 @@ private:
     std::optional<std::string> key;
 };
 
-}  // namespace morvella
+} // namespace morvella

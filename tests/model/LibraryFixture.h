@@ -19,7 +19,8 @@ public:
         }
     }
     ~PostRecorder() {
-        for (auto id : ids) core::NotificationCenter::defaultCenter().removeObserver(id);
+        for (auto id : ids)
+            core::NotificationCenter::defaultCenter().removeObserver(id);
     }
     std::vector<std::string> posts;
 
@@ -44,7 +45,8 @@ protected:
 
     std::vector<std::string> songNames() const {
         std::vector<std::string> names;
-        for (const auto& song : manager.allSongs()) names.push_back(song->name);
+        for (const auto& song : manager.allSongs())
+            names.push_back(song->name);
         return names;
     }
 
@@ -59,4 +61,4 @@ protected:
     UserManager& manager = UserManager::shared();
 };
 
-}  // namespace morvella::test
+} // namespace morvella::test

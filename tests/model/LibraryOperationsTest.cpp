@@ -1,6 +1,6 @@
+#include "model/LibraryFixture.h"
 #include "model/Notifications.h"
 #include "model/StoredValues.h"
-#include "model/LibraryFixture.h"
 #include "platform/core/Console.h"
 #include "platform/core/UserDefaults.h"
 
@@ -11,10 +11,10 @@
 namespace morvella {
 namespace {
 
-using ::testing::ElementsAre;
 using morvella::test::LoadedLibrary;
 using morvella::test::makeSong;
 using morvella::test::PostRecorder;
+using ::testing::ElementsAre;
 
 const std::vector<std::string> setlistNames{notifications::reloadSetlistViewController,
                                             notifications::reloadPatchesTableView};
@@ -30,14 +30,15 @@ TEST_F(LoadedLibrary, DeselectAllSongsCommitsOnePerSongAndPostsOnce) {
         manager.deselectAllSongs();
         EXPECT_EQ(writes() - before, static_cast<std::uint64_t>(songs));
         EXPECT_THAT(recorder.posts, ElementsAre("reloadSetlistViewController"));
-        for (const auto& song : manager.allSongs()) EXPECT_FALSE(song->isSelected);
+        for (const auto& song : manager.allSongs())
+            EXPECT_FALSE(song->isSelected);
     }
 }
 
 TEST_F(LoadedLibrary, SelectSongMarksTheFirstSongWithItsIdentifierOnly) {
     addSongs({"A", "B", "C"});
     manager.realm->write([&] { manager.thisUser->songList[0]->isSelected = true; });
-    const auto twin = makeSong("B", "D", manager.thisUser->patchList[1]);  // same identifier as B
+    const auto twin = makeSong("B", "D", manager.thisUser->patchList[1]); // same identifier as B
 
     PostRecorder recorder(setlistNames);
     const auto before = writes();
@@ -45,7 +46,8 @@ TEST_F(LoadedLibrary, SelectSongMarksTheFirstSongWithItsIdentifierOnly) {
     EXPECT_EQ(writes() - before, 4u);
     EXPECT_THAT(recorder.posts, ElementsAre("reloadSetlistViewController"));
     std::vector<bool> flags;
-    for (const auto& song : manager.allSongs()) flags.push_back(song->isSelected);
+    for (const auto& song : manager.allSongs())
+        flags.push_back(song->isSelected);
     EXPECT_THAT(flags, ElementsAre(false, true, false));
 }
 
@@ -55,17 +57,21 @@ TEST_F(LoadedLibrary, SelectingAnUnknownSongClearsEveryFlagAndStillPosts) {
     PostRecorder recorder(setlistNames);
     manager.selectSong(makeSong("Elsewhere", "C", nullptr));
     EXPECT_THAT(recorder.posts, ElementsAre("reloadSetlistViewController"));
-    for (const auto& song : manager.allSongs()) EXPECT_FALSE(song->isSelected);
+    for (const auto& song : manager.allSongs())
+        EXPECT_FALSE(song->isSelected);
 }
 
 TEST_F(LoadedLibrary, UpdateSlotChangesOnlyTheNamedSlotAndAlwaysPosts) {
     struct Case {
         std::int64_t index;
-        std::array<std::size_t, 3> expectedSlots;  // positions in patchList
+        std::array<std::size_t, 3> expectedSlots; // positions in patchList
         bool reportsIssue;
     };
-    const Case cases[] = {{1, {0, 9, 2}, false}, {0, {9, 9, 2}, false}, {2, {9, 9, 9}, false},
-                          {3, {9, 9, 9}, true},  {-1, {9, 9, 9}, true}};
+    const Case cases[] = {{1, {0, 9, 2}, false},
+                          {0, {9, 9, 2}, false},
+                          {2, {9, 9, 9}, false},
+                          {3, {9, 9, 9}, true},
+                          {-1, {9, 9, 9}, true}};
     const auto& patches = manager.thisUser->patchList;
     for (const auto& c : cases) {
         core::ConsoleCapture console;
@@ -127,7 +133,8 @@ TEST_F(LoadedLibrary, DeleteSongClosesUpTheListAndKeepsItsPatch) {
 
 TEST_F(LoadedLibrary, AppendedSongIsTheStoredRecordAndComesLast) {
     addSongs({"A", "B"});
-    const auto song = makeSong("Hostile '); DROP TABLE Song;--", "G#", manager.thisUser->patchList[3]);
+    const auto song =
+        makeSong("Hostile '); DROP TABLE Song;--", "G#", manager.thisUser->patchList[3]);
     manager.appendSong(song);
     const auto songs = manager.allSongs();
     ASSERT_EQ(songs.size(), 3u);
@@ -140,7 +147,8 @@ TEST_F(LoadedLibrary, AppendedSongIsTheStoredRecordAndComesLast) {
 TEST_F(LoadedLibrary, PatchesInPackFollowPatchListOrder) {
     auto namesOf = [](const std::vector<std::shared_ptr<Patch>>& patches) {
         std::vector<std::string> result;
-        for (const auto& patch : patches) result.push_back(patch->name);
+        for (const auto& patch : patches)
+            result.push_back(patch->name);
         return result;
     };
     EXPECT_THAT(namesOf(manager.patchesInPack("Veradune")),
@@ -186,11 +194,12 @@ TEST(StoredValues, UnusableCrossfadesFallBackToTheDefault) {
     for (float stored : {0.0f, -0.07f, nan, infinity}) {
         EXPECT_EQ(usableCrossFade(stored), defaultCrossFade) << stored;
     }
-    for (float stored : {0.03f, 0.07f, 0.15f, 2.0f}) EXPECT_EQ(usableCrossFade(stored), stored);
+    for (float stored : {0.03f, 0.07f, 0.15f, 2.0f})
+        EXPECT_EQ(usableCrossFade(stored), stored);
     EXPECT_EQ(usablePan(nan), 0.0f);
     EXPECT_EQ(usablePan(-3.0f), -1.0f);
     EXPECT_EQ(usablePan(0.5f), 0.5f);
 }
 
-}  // namespace
-}  // namespace morvella
+} // namespace
+} // namespace morvella

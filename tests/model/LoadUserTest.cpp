@@ -27,7 +27,8 @@ template <class Body> void inEarlierStart(Body body) {
 
 std::vector<std::string> names(const store::List<Patch>& patches) {
     std::vector<std::string> result;
-    for (const auto& patch : patches) result.push_back(patch->name);
+    for (const auto& patch : patches)
+        result.push_back(patch->name);
     return result;
 }
 
@@ -44,8 +45,8 @@ TEST(LoadUser, FirstStartStoresTheCatalogueAndLinksTheFirstThreeAsSlots) {
         const auto& patch = user->patchList[i];
         EXPECT_EQ(patch->accessLevelRequired.get(), i < 5 ? "Veradune" : "Quensil");
         EXPECT_FALSE(patch->slot.get().has_value());
-        for (const auto* png : {&patch->marbleUnselectedImage, &patch->marbleSelectedImage,
-                                &patch->topBarImage}) {
+        for (const auto* png :
+             {&patch->marbleUnselectedImage, &patch->marbleSelectedImage, &patch->topBarImage}) {
             EXPECT_TRUE(core::Image::fromData(png->get())) << patch->name.get();
         }
     }
@@ -83,7 +84,8 @@ TEST(LoadUser, LaterStartWritesNothingAndKeepsEveryValue) {
     EXPECT_EQ(manager.realm->committedWriteCount(), before);
 
     std::vector<std::string> titles;
-    for (const auto& song : user->songList) titles.push_back(song->name);
+    for (const auto& song : user->songList)
+        titles.push_back(song->name);
     EXPECT_EQ(titles, (std::vector<std::string>{"Three", "One", "Two"}));
     EXPECT_TRUE(user->songList[1]->isSelected);
     EXPECT_FALSE(user->songList[0]->isSelected);
@@ -113,7 +115,8 @@ void storeEarlierLibrary(const std::vector<std::string>& storedNames, std::array
                 }
                 store::Link<Patch>* links[] = {&user->slotOne, &user->slotTwo, &user->slotThree};
                 for (int s = 0; s < 3; ++s) {
-                    if (slots[s] >= 0) *links[s] = user->patchList[static_cast<std::size_t>(slots[s])];
+                    if (slots[s] >= 0)
+                        *links[s] = user->patchList[static_cast<std::size_t>(slots[s])];
                 }
             });
         }
@@ -168,5 +171,5 @@ TEST(LoadUser, TheFirstOfTwoUserRecordsIsUsed) {
     EXPECT_EQ(users[1]->patchList.size(), 3u);
 }
 
-}  // namespace
-}  // namespace morvella
+} // namespace
+} // namespace morvella

@@ -1,5 +1,6 @@
-#include "model/KeyNames.h"
 #include "model/PatchesManager.h"
+
+#include "model/KeyNames.h"
 
 #include <gtest/gtest.h>
 #include <set>
@@ -29,7 +30,8 @@ TEST(PatchesManager, EveryPatchHasOneDescription) {
     EXPECT_EQ(catalogue.descriptionFor("Dellisk"), "Cool \u2022 Brisk \u2022 Icy");
     for (const auto& name : catalogue.names) {
         int pairs = 0;
-        for (const auto& description : catalogue.descriptions) pairs += description.first == name;
+        for (const auto& description : catalogue.descriptions)
+            pairs += description.first == name;
         EXPECT_EQ(pairs, 1) << name;
     }
 }
@@ -45,5 +47,5 @@ TEST(KeyNames, TwelveDistinctKeysFromAWithTheirImageNames) {
     }
 }
 
-}  // namespace
-}  // namespace morvella
+} // namespace
+} // namespace morvella

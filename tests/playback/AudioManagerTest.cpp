@@ -9,9 +9,9 @@
 namespace morvella {
 namespace {
 
+using morvella::test::Playback;
 using ::testing::ElementsAre;
 using ::testing::IsEmpty;
-using morvella::test::Playback;
 
 const std::string updated0 = "-------------playerArray updated, 0";
 const std::string updated1 = "-------------playerArray updated, 1";
@@ -50,12 +50,14 @@ TEST_F(Playback, OneLoopManagerTimerRunsAfterAnyNumberOfSelections) {
     std::vector<std::shared_ptr<core::Timer>> timers;
     for (const char* key : {"C", "D", "E", "E", "F"}) {
         selection.selectKey(key);
-        if (audioManager.managingTimer()) timers.push_back(audioManager.managingTimer());
+        if (audioManager.managingTimer())
+            timers.push_back(audioManager.managingTimer());
     }
     selection.selectPatch(patch(1));
     timers.push_back(audioManager.managingTimer());
     int valid = 0;
-    for (const auto& timer : timers) valid += timer->isValid();
+    for (const auto& timer : timers)
+        valid += timer->isValid();
     EXPECT_EQ(valid, 1);
     EXPECT_TRUE(audioManager.managingTimer()->isValid());
     EXPECT_DOUBLE_EQ(audioManager.managingTimer()->intervalSeconds(), 0.01);
@@ -92,9 +94,12 @@ protected:
     void SetUp() override {
         // Only the file that the test plays is made: encoding minutes of audio takes a while.
         const std::string test = ::testing::UnitTest::GetInstance()->current_test_info()->name();
-        if (test.starts_with("Restarts")) ownAudioFiles = {{"Ambrel_C", 183.456}};
-        if (test.starts_with("AShort")) ownAudioFiles = {{"Ambrel_E", 3.5}};
-        if (ownAudioFiles.empty()) ownAudioFiles = {{"Ambrel_D", 128.01}};
+        if (test.starts_with("Restarts"))
+            ownAudioFiles = {{"Ambrel_C", 183.456}};
+        if (test.starts_with("AShort"))
+            ownAudioFiles = {{"Ambrel_E", 3.5}};
+        if (ownAudioFiles.empty())
+            ownAudioFiles = {{"Ambrel_D", 128.01}};
         Playback::SetUp();
     }
 
@@ -104,11 +109,12 @@ protected:
         selection.setCurrentPatch(patch(0));
         selection.selectKey(key);
         const auto first = listed().front();
-        advance(8);  // past the fade-in
+        advance(8); // past the fade-in
         core::ConsoleCapture console;
         for (double t = 8; t < limitSeconds; t += 0.01) {
             advance(0.01);
-            if (console.lines().empty()) continue;
+            if (console.lines().empty())
+                continue;
             EXPECT_THAT(console.lines(), ElementsAre(loopLine, updated0, updated1));
             EXPECT_NE(listed().front(), first);
             EXPECT_EQ(listed().front()->key, key);
@@ -136,7 +142,7 @@ TEST_F(LoopRestart, ALateTickStillRestartsThePadOnce) {
     selection.setCurrentPatch(patch(0));
     selection.selectKey("D");
     audioManager.managingTimer()->invalidate();
-    advance(124.5);  // past the restart point, with no tick in between
+    advance(124.5); // past the restart point, with no tick in between
     core::ConsoleCapture console;
     audioManager.loopingManagingTimer();
     audioManager.loopingManagingTimer();
@@ -161,5 +167,5 @@ TEST_F(Playback, CrossfadeAndLoopRestartRenderWithoutAJump) {
     EXPECT_LT(largestStep, 20 * typicalStep + 0.01);
 }
 
-}  // namespace
-}  // namespace morvella
+} // namespace
+} // namespace morvella

@@ -7,9 +7,9 @@
 namespace morvella {
 namespace {
 
+using morvella::test::Playback;
 using ::testing::ElementsAre;
 using ::testing::IsEmpty;
-using morvella::test::Playback;
 
 // A started player, as the audio manager starts one, outside the manager's list.
 std::shared_ptr<OstraPlayer> startPlayer(const std::shared_ptr<Patch>& patch, float fromVolume,
@@ -31,10 +31,10 @@ TEST_F(Playback, FadeInStepsOncePerIntervalAndStopsOnTheTickAfterFullVolume) {
     EXPECT_EQ(audioPlayer->volume(), 0.0f);
     advance(0.002);
     EXPECT_NEAR(audioPlayer->volume(), 0.01f, 1e-6);
-    advance(0.07 * 99);  // 100 steps at 7.0 s after the start
+    advance(0.07 * 99); // 100 steps at 7.0 s after the start
     EXPECT_NEAR(audioPlayer->volume(), 1.0f, 1e-4);
     EXPECT_TRUE(player->fadeTimer->isValid());
-    advance(0.07);  // the 101st tick stops it
+    advance(0.07); // the 101st tick stops it
     EXPECT_FALSE(player->fadeTimer->isValid());
     EXPECT_THAT(console.lines(), ElementsAre("invalidate"));
     advance(1.0);
@@ -44,7 +44,7 @@ TEST_F(Playback, FadeInStepsOncePerIntervalAndStopsOnTheTickAfterFullVolume) {
 TEST_F(Playback, FadeStepCountsFollowTheStartingVolume) {
     struct Case {
         float from, target;
-        int ticksToStop;  // steps, plus the tick that stops the timer
+        int ticksToStop; // steps, plus the tick that stops the timer
         const char* line;
     };
     const Case cases[] = {{1.0f, 0.0f, 101, "invalidate out"},
@@ -67,14 +67,14 @@ TEST_F(Playback, TheIntervalIsReadWhenAFadeStartsAndANewFadeReplacesTheRunningOn
     const auto player = startPlayer(patch(2), 0.0f, 1.0f);
     users.setCrossfade(0.03f);
     advance(0.07 * 10 + 0.001);
-    EXPECT_NEAR(player->player->volume(), 0.10f, 1e-5);  // still 0.07 per step
+    EXPECT_NEAR(player->player->volume(), 0.10f, 1e-5); // still 0.07 per step
 
     const auto firstTimer = player->fadeTimer;
     player->destinationVolume = 0.0f;
     player->startFade();
     EXPECT_FALSE(firstTimer->isValid());
     advance(0.03 * 10 + 0.001);
-    EXPECT_NEAR(player->player->volume(), 0.0f, 1e-5);  // from 0.10 down at the new pace
+    EXPECT_NEAR(player->player->volume(), 0.0f, 1e-5); // from 0.10 down at the new pace
 }
 
 TEST_F(Playback, AFadingPlayerLivesUntilItsFadeEnds) {
@@ -103,5 +103,5 @@ TEST_F(Playback, ResourceNamesJoinPatchAndKey) {
     EXPECT_THAT(console.lines(), ElementsAre("Nope"));
 }
 
-}  // namespace
-}  // namespace morvella
+} // namespace
+} // namespace morvella

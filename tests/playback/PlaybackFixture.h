@@ -33,7 +33,9 @@ protected:
 
     void advance(double seconds) { core::RunLoop::main().advance(seconds); }
 
-    std::shared_ptr<Patch> patch(std::size_t index) const { return users.thisUser->patchList[index]; }
+    std::shared_ptr<Patch> patch(std::size_t index) const {
+        return users.thisUser->patchList[index];
+    }
 
     const std::vector<std::shared_ptr<OstraPlayer>>& listed() const {
         return audioManager.playerArray();
@@ -46,4 +48,4 @@ protected:
     SelectionManager& selection = SelectionManager::shared();
 };
 
-}  // namespace morvella::test
+} // namespace morvella::test

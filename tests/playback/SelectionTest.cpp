@@ -8,14 +8,13 @@
 namespace morvella {
 namespace {
 
-using ::testing::ElementsAre;
-using ::testing::IsEmpty;
 using morvella::test::Playback;
 using morvella::test::PostRecorder;
+using ::testing::ElementsAre;
+using ::testing::IsEmpty;
 
-const std::vector<std::string> selectionNames{notifications::updateTopBar,
-                                              notifications::updateMarbles,
-                                              notifications::updateKeys};
+const std::vector<std::string> selectionNames{
+    notifications::updateTopBar, notifications::updateMarbles, notifications::updateKeys};
 
 // Records posts together with what the selection and the sound were at each post.
 class Observed : public Playback {
@@ -32,7 +31,8 @@ protected:
         }
     }
     void TearDown() override {
-        for (auto id : ids) core::NotificationCenter::defaultCenter().removeObserver(id);
+        for (auto id : ids)
+            core::NotificationCenter::defaultCenter().removeObserver(id);
     }
     std::vector<std::string> posts;
     std::vector<core::NotificationCenter::ObserverId> ids;
@@ -48,7 +48,7 @@ TEST_F(Observed, AssignmentsPostEvenWhenNothingChanges) {
 }
 
 TEST_F(Observed, SelectionOperationsPostInTheirOrder) {
-    selection.selectKey("C");  // nothing chosen: nothing at all
+    selection.selectKey("C"); // nothing chosen: nothing at all
     EXPECT_THAT(posts, IsEmpty());
     EXPECT_TRUE(listed().empty());
 
@@ -60,19 +60,19 @@ TEST_F(Observed, SelectionOperationsPostInTheirOrder) {
     const auto first = listed().front();
 
     posts.clear();
-    selection.selectKey("D");  // posts first, then the old pad fades and the new one starts
+    selection.selectKey("D"); // posts first, then the old pad fades and the new one starts
     EXPECT_THAT(posts, ElementsAre("updateTopBar Ambrel D 1", "updateKeys Ambrel D 1"));
     EXPECT_EQ(first->destinationVolume, 0.0f);
     EXPECT_EQ(listed().front()->key, "D");
 
     posts.clear();
-    selection.selectPatch(patch(1));  // the first post still shows the previous patch
+    selection.selectPatch(patch(1)); // the first post still shows the previous patch
     EXPECT_THAT(posts, ElementsAre("updateTopBar Ambrel D 1", "updateTopBar Corvane D 1",
                                    "updateMarbles Corvane D 1"));
     EXPECT_EQ(listed().front()->patch, patch(1));
 
     posts.clear();
-    selection.selectKey("D");  // the lit key again: fade out first, then the posts
+    selection.selectKey("D"); // the lit key again: fade out first, then the posts
     EXPECT_THAT(posts, ElementsAre("updateTopBar Corvane - 0", "updateKeys Corvane - 0"));
     EXPECT_EQ(selection.currentPatch(), patch(1));
 }
@@ -90,14 +90,15 @@ TEST_F(Observed, ChoosingTheCurrentPatchAgainRestartsItsPadFromTheBeginning) {
 
 TEST_F(Observed, RemotePauseAndPlayRestoreTheSelectionOfThePause) {
     auto& commands = media::RemoteCommandCenter::shared();
-    EXPECT_EQ(commands.sendPlay(), media::CommandStatus::commandFailed);  // nothing registered
+    EXPECT_EQ(commands.sendPlay(), media::CommandStatus::commandFailed); // nothing registered
 
     selection.selectPatch(patch(3));
-    for (const char* key : {"A", "B", "G"}) selection.selectKey(key);
+    for (const char* key : {"A", "B", "G"})
+        selection.selectKey(key);
     selection.selectPatch(patch(6));
     advance(12);
     EXPECT_EQ(media::NowPlayingInfoCenter::defaultCenter().nowPlayingInfo()->title, "Ilvanne");
-    EXPECT_EQ(commands.sendPlay(), media::CommandStatus::commandFailed);  // nothing saved yet
+    EXPECT_EQ(commands.sendPlay(), media::CommandStatus::commandFailed); // nothing saved yet
 
     posts.clear();
     EXPECT_EQ(commands.sendPause(), media::CommandStatus::success);
@@ -123,7 +124,7 @@ TEST_F(Observed, RemotePauseAndPlayRestoreTheSelectionOfThePause) {
 
 TEST_F(Observed, APauseWithNoKeyLitClearsThePatchAndTheNextPlayFails) {
     selection.selectPatch(patch(0));
-    selection.selectKey("C");  // registers the handlers
+    selection.selectKey("C"); // registers the handlers
     selection.selectKey("C");
     auto& commands = media::RemoteCommandCenter::shared();
     posts.clear();
@@ -136,5 +137,5 @@ TEST_F(Observed, APauseWithNoKeyLitClearsThePatchAndTheNextPlayFails) {
     EXPECT_EQ(selection.currentPatch(), nullptr);
 }
 
-}  // namespace
-}  // namespace morvella
+} // namespace
+} // namespace morvella

@@ -6,6 +6,7 @@
 #include <QBuffer>
 #include <QByteArray>
 #include <QFile>
+#include <QImageReader>
 #include <QString>
 #include <utility>
 
@@ -26,6 +27,24 @@ std::optional<Image> Image::named(std::string_view name) {
     if (!image.loadFromData(png, "PNG"))
         return std::nullopt;
     return Image(std::make_shared<const Impl>(Impl{std::move(image), std::move(png)}));
+}
+
+std::optional<std::vector<std::uint8_t>> Image::namedPngData(std::string_view name) {
+    const auto path = Bundle::main().pathForResource(name, "png");
+    if (!path)
+        return std::nullopt;
+    QFile file(QString::fromStdString(*path));
+    if (!file.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    const QByteArray png = file.readAll();
+    QBuffer buffer;
+    buffer.setData(png);
+    buffer.open(QIODevice::ReadOnly);
+    // Reads the header only: enough to refuse a file that is not a PNG picture.
+    QImageReader reader(&buffer, "PNG");
+    if (!reader.canRead() || reader.size().isEmpty())
+        return std::nullopt;
+    return std::vector<std::uint8_t>(png.begin(), png.end());
 }
 
 std::optional<Image> Image::fromData(const std::vector<std::uint8_t>& encoded) {

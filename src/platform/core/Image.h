@@ -13,6 +13,9 @@ class Image {
 public:
     static std::optional<Image> named(std::string_view name);
     static std::optional<Image> fromData(const std::vector<std::uint8_t>& encoded);
+    // The PNG bytes of a named image as they ship, checked to be a readable PNG without decoding
+    // the whole picture.
+    static std::optional<std::vector<std::uint8_t>> namedPngData(std::string_view name);
 
     std::vector<std::uint8_t> pngData() const;
     int width() const;
