@@ -369,8 +369,11 @@ void Engine::writeScalar(const Object& owner, const ScalarField& field) {
 
 void Engine::writeLink(const Object& owner, const LinkField& field) {
     const Table& table = tables_[tableIndex_.at(typeid(owner))];
-    Value target = field.target_ != nullptr ? Value{field.target_->id_} : Value{};
-    run(table.update[field.index_], {std::move(target), Value{owner.id_}});
+    if (field.target_ == nullptr) {
+        run(table.update[field.index_], {Value{}, Value{owner.id_}});
+    } else {
+        run(table.update[field.index_], {Value{field.target_->id_}, Value{owner.id_}});
+    }
 }
 
 namespace {
