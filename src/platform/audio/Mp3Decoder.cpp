@@ -51,9 +51,12 @@ Mp3Decoder::OpenResult Mp3Decoder::open(const std::string& path) {
     if ((code = mpg123_getformat(handle, &rate, &channels, &encoding)) != MPG123_OK) {
         return fail("not an MP3 file", code);
     }
-    // The scan walks every frame header: the exact length of a file without a gapless tag, and a
-    // file that is MP3 only at its start is refused here rather than ending early when played.
-    if ((code = mpg123_scan(handle)) != MPG123_OK) {
+    // A LAME tag states the exact length. Without one, the scan walks every frame header to
+    // count them (a pass over the whole file, so it is skipped when the tag has told).
+    long encoderPadding = -1;
+    double unused = 0.0;
+    mpg123_getstate(handle, MPG123_ENC_PADDING, &encoderPadding, &unused);
+    if (encoderPadding < 0 && (code = mpg123_scan(handle)) != MPG123_OK) {
         return fail("cannot scan", code);
     }
     const off_t length = mpg123_length(handle);

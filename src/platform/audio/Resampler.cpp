@@ -20,7 +20,50 @@ constexpr double kaiserBeta = 5.65;
 // Cut-off as a share of the lower Nyquist frequency: -6 dB at 19.8 kHz for 44.1 kHz input.
 constexpr double cutoffShare = 0.9;
 
+using Float8 = float __attribute__((vector_size(32)));
 using Float4 = float __attribute__((vector_size(16)));
+// The same, read from any float's address (vectors of float may alias floats).
+using UnalignedFloat8 = float __attribute__((vector_size(32), aligned(4)));
+
+// Output frames from consecutive positions: at each, `taps` interleaved stereo input frames times
+// the phase's coefficients, eight floats (four frames, both channels) at a time. The AVX2 copy runs
+// each eight as one instruction instead of two; this loop is most of the decoder thread's time
+// for a resampled file. Returns the position after the last frame.
+struct Position {
+    std::size_t base;  // history frame of tap 0
+    std::size_t phase; // 0 .. upFactor - 1
+};
+
+__attribute__((target_clones("avx2", "default"))) Position
+filterFrames(const float* history, const float* table, Position at, std::size_t up,
+             std::size_t down, std::size_t frames, float* output) {
+    const std::size_t wholeStep = down / up;
+    const std::size_t partStep = down % up;
+    for (std::size_t made = 0; made < frames; ++made) {
+        const float* input = history + at.base * 2;
+        const float* coefficients = table + at.phase * 2 * taps;
+        // Written out rather than looped: the compiler keeps eight independent products in
+        // registers and sums them as a tree, instead of one chain of additions.
+        static_assert(taps == 32);
+        const auto* samples = reinterpret_cast<const UnalignedFloat8*>(input);
+        const auto* weights = reinterpret_cast<const UnalignedFloat8*>(coefficients);
+        const Float8 sum = ((samples[0] * weights[0] + samples[1] * weights[1]) +
+                            (samples[2] * weights[2] + samples[3] * weights[3])) +
+                           ((samples[4] * weights[4] + samples[5] * weights[5]) +
+                            (samples[6] * weights[6] + samples[7] * weights[7]));
+        const Float4 half = __builtin_shufflevector(sum, sum, 0, 1, 2, 3) +
+                            __builtin_shufflevector(sum, sum, 4, 5, 6, 7);
+        output[made * 2] = half[0] + half[2];
+        output[made * 2 + 1] = half[1] + half[3];
+        // Branch-free step: the wrap of the phase follows no pattern a predictor learns.
+        at.base += wholeStep;
+        at.phase += partStep;
+        const bool wraps = at.phase >= up;
+        at.phase -= wraps ? up : 0;
+        at.base += wraps ? 1 : 0;
+    }
+    return at;
+}
 
 double besselI0(double x) {
     double sum = 1.0;
@@ -127,50 +170,35 @@ void Resampler::finishInput() {
 }
 
 std::size_t Resampler::pull(float* output, std::size_t maximumFrames) {
-    const auto up = static_cast<std::uint64_t>(filter->upFactor);
-    const auto down = static_cast<std::uint64_t>(filter->downFactor);
-    std::size_t made = 0;
-    while (made < maximumFrames && (!inputEnded || outputLeft > 0)) {
-        const std::size_t base = static_cast<std::size_t>(phaseTime / up);
-        if (base + taps > historyFrames) {
-            break;
-        }
-        const std::size_t phase = static_cast<std::size_t>(phaseTime % up);
-        const float* coefficients = &filter->coefficients[phase * 2 * taps];
-        const float* frames = &history[base * 2];
-        Float4 sumA = {0, 0, 0, 0};
-        Float4 sumB = {0, 0, 0, 0};
-        for (int tap = 0; tap < taps; tap += 4) {
-            Float4 inputA;
-            Float4 inputB;
-            Float4 weightA;
-            Float4 weightB;
-            std::memcpy(&inputA, frames + 2 * tap, sizeof inputA);
-            std::memcpy(&inputB, frames + 2 * tap + 4, sizeof inputB);
-            std::memcpy(&weightA, coefficients + 2 * tap, sizeof weightA);
-            std::memcpy(&weightB, coefficients + 2 * tap + 4, sizeof weightB);
-            sumA += inputA * weightA;
-            sumB += inputB * weightB;
-        }
-        const Float4 sum = sumA + sumB;
-        output[made * 2] = sum[0] + sum[2];
-        output[made * 2 + 1] = sum[1] + sum[3];
-        ++made;
-        phaseTime += down;
-        if (inputEnded) {
-            --outputLeft;
-        }
+    const auto up = static_cast<std::size_t>(filter->upFactor);
+    const auto down = static_cast<std::size_t>(filter->downFactor);
+    if (historyFrames < taps || (inputEnded && outputLeft <= 0)) {
+        return 0;
     }
-    outputMade += static_cast<std::int64_t>(made);
+    // Output frame n from here reads history from base + (phase + n * down) / up on; it can be
+    // made while that start is at most historyFrames - taps.
+    const std::size_t lastBase = historyFrames - taps;
+    if (base > lastBase) {
+        return 0;
+    }
+    std::size_t frames = ((lastBase - base) * up + (up - 1 - phase)) / down + 1;
+    frames = std::min(frames, maximumFrames);
+    if (inputEnded) {
+        frames = std::min(frames, static_cast<std::size_t>(outputLeft));
+        outputLeft -= static_cast<std::int64_t>(frames);
+    }
+    const Position next = filterFrames(history.data(), filter->coefficients.data(), {base, phase},
+                                       up, down, frames, output);
+    base = next.base;
+    phase = next.phase;
+    outputMade += static_cast<std::int64_t>(frames);
     // Drop the frames that no later output frame reads.
-    const std::size_t unused = static_cast<std::size_t>(phaseTime / up);
-    if (unused > 0) {
-        std::memmove(&history[0], &history[unused * 2],
-                     (historyFrames - unused) * 2 * sizeof(float));
-        historyFrames -= unused;
-        phaseTime -= unused * up;
+    if (base > 0) {
+        std::memmove(&history[0], &history[base * 2], (historyFrames - base) * 2 * sizeof(float));
+        historyFrames -= base;
+        base = 0;
     }
-    return made;
+    return frames;
 }
 
 } // namespace audio

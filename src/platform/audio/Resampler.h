@@ -39,9 +39,11 @@ private:
     std::shared_ptr<const Filter> filter;
     std::vector<float> history; // interleaved input, starting half a filter before frame 0
     std::size_t historyFrames = 0;
-    std::uint64_t phaseTime = 0; // output position in units of 1/upFactor input frames,
-                                 // relative to the first frame kept in the history
-    std::int64_t outputLeft;     // output frames still to produce, known once input ends
+    // The next output frame: tap 0 reads history frame `base`, at an offset of `phase` /
+    // upFactor of a frame.
+    std::size_t base = 0;
+    std::size_t phase = 0;
+    std::int64_t outputLeft; // output frames still to produce, known once input ends
     bool inputEnded = false;
     std::int64_t inputSeen = 0;
     std::int64_t outputMade = 0;
