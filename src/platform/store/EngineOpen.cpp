@@ -1,0 +1,235 @@
+#include "platform/store/Engine.h"
+#include "platform/store/Field.h"
+#include "platform/store/Layout.h"
+
+#include <filesystem>
+#include <unordered_map>
+
+// Opening: checking the file, making it ready, and loading every record into the identity map.
+
+namespace store::detail {
+namespace {
+
+std::string placeholders(std::size_t count) {
+    std::string result;
+    for (std::size_t index = 1; index <= count; ++index) {
+        if (index > 1)
+            result += ", ";
+        result += "?" + std::to_string(index);
+    }
+    return result;
+}
+
+// Everything that can be found wrong with a file before it is changed; empty when it is fit.
+std::string inspect(Connection& connection, const std::vector<TableLayout>& layout,
+                    std::vector<std::string>& tables) {
+    if (connection.isReadOnly())
+        return "it cannot be written (check its permissions)";
+    if (!readTableNames(connection, tables))
+        return "it cannot be read: " + connection.lastError();
+    std::vector<std::string> findings;
+    Statement* check = connection.statement("PRAGMA quick_check");
+    if (check == nullptr ||
+        !check->query({}, [&](const Row& row) { findings.push_back(row.text(0)); })) {
+        return "it is damaged: " + connection.lastError();
+    }
+    if (findings != std::vector<std::string>{"ok"}) {
+        std::string summary;
+        for (std::size_t index = 0; index < findings.size() && index < 3; ++index) {
+            summary += (index > 0 ? "; " : "") + findings[index];
+        }
+        return "it is damaged (integrity check: " + summary + ")";
+    }
+    if (tables.empty())
+        return {};
+    return compareWithFile(connection, layout, tables);
+}
+
+std::string prepareFile(Connection& connection, const std::vector<TableLayout>& layout,
+                        bool createTables) {
+    std::string mode;
+    Statement* journal = connection.statement("PRAGMA journal_mode = WAL");
+    if (journal == nullptr || !journal->query({}, [&](const Row& row) { mode = row.text(0); }) ||
+        mode != "wal") {
+        return "it cannot be switched to write-ahead logging: " + connection.lastError();
+    }
+    if (!connection.executeScript("PRAGMA synchronous = NORMAL"))
+        return connection.lastError();
+    if (!createTables)
+        return {};
+    Transaction transaction(connection);
+    if (!transaction.begin())
+        return "its tables cannot be made: " + connection.lastError();
+    for (const TableLayout& table : layout) {
+        if (!connection.executeScript(table.createSql())) {
+            return "its tables cannot be made: " + connection.lastError();
+        }
+    }
+    if (!transaction.commit())
+        return "its tables cannot be made: " + connection.lastError();
+    return {};
+}
+
+} // namespace
+
+std::unique_ptr<Engine> Engine::open(const std::string& path, const Schema& schema,
+                                     std::string& error) {
+    const std::string prefix = "Cannot open the library \"" + path + "\": ";
+    std::error_code ignored;
+    if (std::filesystem::is_directory(path, ignored)) {
+        error = prefix + "it is a folder, not a file";
+        return nullptr;
+    }
+    bool exists = std::filesystem::exists(path, ignored);
+    std::string message;
+    std::unique_ptr<Connection> connection = Connection::open(path, !exists, message);
+    if (connection == nullptr) {
+        error = prefix + message;
+        return nullptr;
+    }
+    // Nothing may change the file before it is known to be ours and sound.
+    const std::vector<TableLayout> layout = layoutOf(schema);
+    std::vector<std::string> tables;
+    message = inspect(*connection, layout, tables);
+    if (message.empty())
+        message = prepareFile(*connection, layout, tables.empty());
+    if (!message.empty()) {
+        error = prefix + message;
+        return nullptr;
+    }
+    std::unique_ptr<Engine> engine(new Engine(path, schema, std::move(connection)));
+    if (!engine->load(message)) {
+        error = prefix + "it cannot be read: " + message;
+        return nullptr;
+    }
+    return engine;
+}
+
+Engine::Engine(std::string path, const Schema& schema, std::unique_ptr<Connection> connection)
+    : path_(std::move(path)), schema_(schema), connection_(std::move(connection)) {
+    prepareTables();
+}
+
+Engine::~Engine() {
+    transaction_.reset();
+    for (Table& table : tables_) {
+        for (const std::shared_ptr<Object>& row : table.rows) {
+            row->engine_ = nullptr;
+            row->invalidated_ = true;
+        }
+    }
+}
+
+void Engine::prepareTables() {
+    for (const ObjectType& type : schema_.types()) {
+        Table table{&type, {}, {}, {}, {}, {}, {}, {}, {}};
+        const std::string name = quotedName(type.name());
+        std::string columns;
+        table.update.resize(type.fields().size());
+        table.clearLink.resize(type.fields().size());
+        for (std::size_t index = 0; index < type.fields().size(); ++index) {
+            const FieldDescription& field = type.fields()[index];
+            const std::string column = quotedName(field.name);
+            if (field.kind == FieldKind::List) {
+                const std::string list = quotedName(listTableName(type.name(), field.name));
+                table.lists.push_back(ListTable{
+                    index, *field.targetType,
+                    "INSERT INTO " + list + " (owner, position, target) VALUES (?1, ?2, ?3)",
+                    "UPDATE " + list + " SET position = -1 WHERE owner = ?1 AND position = ?2",
+                    "UPDATE " + list +
+                        " SET position = position + ?4 WHERE owner = ?1 AND position BETWEEN ?2 "
+                        "AND ?3",
+                    "UPDATE " + list + " SET position = ?2 WHERE owner = ?1 AND position = -1",
+                    "DELETE FROM " + list + " WHERE target = ?1",
+                    "UPDATE " + list + " SET position = position - 1 WHERE owner = ?1 AND " +
+                        "position > ?2",
+                    "DELETE FROM " + list + " WHERE owner = ?1",
+                    "SELECT owner, target FROM " + list + " ORDER BY owner, position"});
+                continue;
+            }
+            table.columnFields.push_back(index);
+            columns += (columns.empty() ? "" : ", ") + column;
+            table.update[index] = "UPDATE " + name + " SET " + column + " = ?1 WHERE id = ?2";
+            if (field.kind == FieldKind::Link) {
+                table.clearLink[index] =
+                    "UPDATE " + name + " SET " + column + " = NULL WHERE " + column + " = ?1";
+            }
+        }
+        table.insert = columns.empty() ? "INSERT INTO " + name + " DEFAULT VALUES"
+                                       : "INSERT INTO " + name + " (" + columns + ") VALUES (" +
+                                             placeholders(table.columnFields.size()) + ")";
+        table.select = "SELECT id" + (columns.empty() ? "" : ", " + columns) + " FROM " + name +
+                       " ORDER BY id";
+        table.remove = "DELETE FROM " + name + " WHERE id = ?1";
+        tableIndex_.emplace(type.type(), tables_.size());
+        tables_.push_back(std::move(table));
+    }
+}
+
+bool Engine::load(std::string& error) {
+    struct PendingLink {
+        Object* owner;
+        std::size_t field;
+        std::type_index target;
+        std::int64_t id;
+    };
+    std::vector<PendingLink> links;
+    std::vector<std::unordered_map<std::int64_t, std::shared_ptr<Object>>> byId(tables_.size());
+    for (std::size_t tableIndex = 0; tableIndex < tables_.size(); ++tableIndex) {
+        Table& table = tables_[tableIndex];
+        Statement* select = connection_->statement(table.select);
+        bool read = select != nullptr && select->query({}, [&](const Row& row) {
+            std::shared_ptr<Object> record = table.type->make();
+            record->id_ = row.integer(0);
+            record->engine_ = this;
+            for (std::size_t column = 0; column < table.columnFields.size(); ++column) {
+                const std::size_t index = table.columnFields[column];
+                const FieldDescription& description = table.type->fields()[index];
+                const int at = static_cast<int>(column + 1);
+                if (description.kind == FieldKind::Scalar) {
+                    static_cast<ScalarField*>(record->fields_[index])
+                        ->load(row.value(at, description.column, description.nullable));
+                } else if (!row.isNull(at)) {
+                    links.push_back(
+                        {record.get(), index, *description.targetType, row.integer(at)});
+                }
+            }
+            byId[tableIndex].emplace(record->id_, record);
+            table.rows.push_back(std::move(record));
+        });
+        if (!read) {
+            error = connection_->lastError();
+            return false;
+        }
+    }
+    // A reference to a row that is gone (only a hand-edited file has one) reads as nothing, as a
+    // link to a deleted record does.
+    for (const PendingLink& link : links) {
+        const auto& targets = byId[tableIndex_.at(link.target)];
+        if (auto found = targets.find(link.id); found != targets.end()) {
+            static_cast<LinkField*>(link.owner->fields_[link.field])->target_ = found->second;
+        }
+    }
+    for (std::size_t tableIndex = 0; tableIndex < tables_.size(); ++tableIndex) {
+        for (const ListTable& list : tables_[tableIndex].lists) {
+            const auto& owners = byId[tableIndex];
+            const auto& targets = byId[tableIndex_.at(list.target)];
+            Statement* select = connection_->statement(list.load);
+            bool read = select != nullptr && select->query({}, [&](const Row& row) {
+                auto owner = owners.find(row.integer(0));
+                auto target = targets.find(row.integer(1));
+                if (owner == owners.end() || target == targets.end())
+                    return;
+                static_cast<ListField*>(owner->second->fields_[list.field])
+                    ->entries_.push_back(target->second);
+            });
+            if (!read) {
+                error = connection_->lastError();
+                return false;
+            }
+        }
+    }
+    return true;
+}
+
+} // namespace store::detail
