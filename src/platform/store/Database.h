@@ -34,12 +34,14 @@ struct OpenResult {
 // loaded, so reads never touch the file.
 //
 // Every opener of the same path in the process gets the same Database (one connection, one object
-// per stored record). It stays open for the life of the process (tests: closeForTesting).
+// per stored record). It stays open for the life of the process (tests: closeForTesting). The
+// process is the file's only writer: records are not reloaded when another process changes it.
 //
 // Writes: write() runs its body as one synchronous, atomic transaction and commits it before it
-// returns. Failing to begin or commit ends the program (core::fatalError) with SQLite's error text
-// and the write() caller's file and line; so does an exception that leaves the body (after
-// rolling back). Fields of stored records, add() and remove() are allowed only inside write().
+// returns. Failing to begin, write or commit ends the program (core::fatalError) with SQLite's
+// error text and the write() caller's file and line; so does an exception that leaves the body
+// (after rolling back). Fields of stored records, add() and remove() are allowed only inside
+// write().
 //
 // Threading: main thread only, like every record, field and list.
 class Database {
