@@ -43,9 +43,10 @@ public:
         std::string error;                   // empty on success
     };
 
-    // Opens and scans the file (gapless length from its LAME tag) and decodes its first stretch,
-    // so play() sounds from the very next audio buffer. An error for a missing file and for a
-    // file that exists but cannot be decoded. Opens the default output when none is open yet.
+    // Opens the file (its exact length from the LAME tag, or by counting its frames when it has
+    // none) and decodes its first third of a second, so play() sounds from the next buffer. An
+    // error for a missing file and for a file that exists but cannot be decoded. Opens the default
+    // output when none is open yet.
     static OpenResult open(const std::string& path);
 
     // Starts from the beginning; the player stops by itself at the end of its file.
