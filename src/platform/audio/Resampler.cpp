@@ -26,17 +26,17 @@ using Float4 = float __attribute__((vector_size(16)));
 using UnalignedFloat8 = float __attribute__((vector_size(32), aligned(4)));
 
 // Output frames from consecutive positions: at each, `taps` interleaved stereo input frames times
-// the phase's coefficients, eight floats (four frames, both channels) at a time. The AVX2 copy runs
-// each eight as one instruction instead of two; this loop is most of the decoder thread's time
-// for a resampled file. Returns the position after the last frame.
+// the phase's coefficients, eight floats (four frames, both channels) at a time. Returns the
+// position after the last frame.
 struct Position {
     std::size_t base;  // history frame of tap 0
     std::size_t phase; // 0 .. upFactor - 1
 };
 
-__attribute__((target_clones("avx2", "default"))) Position
-filterFrames(const float* history, const float* table, Position at, std::size_t up,
-             std::size_t down, std::size_t frames, float* output) {
+__attribute__((always_inline)) inline Position filterFrames(const float* history,
+                                                            const float* table, Position at,
+                                                            std::size_t up, std::size_t down,
+                                                            std::size_t frames, float* output) {
     const std::size_t wholeStep = down / up;
     const std::size_t partStep = down % up;
     for (std::size_t made = 0; made < frames; ++made) {
@@ -63,6 +63,29 @@ filterFrames(const float* history, const float* table, Position at, std::size_t 
         at.base += wraps ? 1 : 0;
     }
     return at;
+}
+
+// This loop is most of the decoder thread's time for a resampled file; compiled for AVX2 it runs
+// each eight floats as one instruction instead of two. Chosen at run time by a plain function
+// pointer rather than an ifunc, which the thread sanitizer's start-up cannot survive.
+using FilterFrames = Position (*)(const float*, const float*, Position, std::size_t, std::size_t,
+                                  std::size_t, float*);
+
+__attribute__((target("avx2"))) Position filterFramesAvx2(const float* history, const float* table,
+                                                          Position at, std::size_t up,
+                                                          std::size_t down, std::size_t frames,
+                                                          float* output) {
+    return filterFrames(history, table, at, up, down, frames, output);
+}
+
+Position filterFramesBaseline(const float* history, const float* table, Position at, std::size_t up,
+                              std::size_t down, std::size_t frames, float* output) {
+    return filterFrames(history, table, at, up, down, frames, output);
+}
+
+FilterFrames bestFilterFrames() {
+    __builtin_cpu_init();
+    return __builtin_cpu_supports("avx2") ? filterFramesAvx2 : filterFramesBaseline;
 }
 
 double besselI0(double x) {
@@ -187,8 +210,9 @@ std::size_t Resampler::pull(float* output, std::size_t maximumFrames) {
         frames = std::min(frames, static_cast<std::size_t>(outputLeft));
         outputLeft -= static_cast<std::int64_t>(frames);
     }
-    const Position next = filterFrames(history.data(), filter->coefficients.data(), {base, phase},
-                                       up, down, frames, output);
+    static const FilterFrames run = bestFilterFrames();
+    const Position next =
+        run(history.data(), filter->coefficients.data(), {base, phase}, up, down, frames, output);
     base = next.base;
     phase = next.phase;
     outputMade += static_cast<std::int64_t>(frames);
