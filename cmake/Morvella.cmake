@@ -48,8 +48,7 @@ function(morvella_test)
   endif()
   # Each test case runs in a process of its own, so the app's shared instances start fresh.
   gtest_discover_tests(${ARG_NAME} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
-    PROPERTIES LABELS ${ARG_LABEL} TIMEOUT ${ARG_TIMEOUT}
-    ENVIRONMENT "QT_QPA_PLATFORM=offscreen;SDL_AUDIODRIVER=dummy")
+    PROPERTIES LABELS ${ARG_LABEL} TIMEOUT ${ARG_TIMEOUT})
 endfunction()
 
 # morvella_bench(NAME name SOURCES ... LIBS ...): a benchmark program, run by the `bench` target.

@@ -3,14 +3,15 @@
 #include "platform/core/Bundle.h"
 
 #include <QApplication>
+#include <cstdlib>
 #include <gtest/gtest.h>
 
-// Shared main of the test programs: isolated XDG folders, then a Qt application (offscreen in
-// tests) so that platform code that needs one finds it.
+// Shared main of the test programs: isolated XDG folders, no real screen or sound device, then a
+// Qt application so that platform code that needs one finds it.
 int main(int argc, char** argv) {
     testing_support::temporaryRoot();
-    qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen"
-                                                                      : qgetenv("QT_QPA_PLATFORM"));
+    setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    setenv("SDL_AUDIODRIVER", "dummy", 0);
     core::Bundle::setMainResourceRoot(testing_support::resourceRoot());
     testing::InitGoogleTest(&argc, argv);
     QApplication application(argc, argv);
