@@ -18,4 +18,9 @@ bool AppDelegate::didFinishLaunching() {
     return true;
 }
 
-}  // namespace morvella
+ui::SceneConfiguration AppDelegate::configurationForConnecting(const ui::SceneSession& session,
+                                                               const ui::SceneConnectionOptions&) {
+    return ui::SceneConfiguration("Default Configuration", session.role());
+}
+
+} // namespace morvella

@@ -8,6 +8,11 @@ namespace morvella {
 class AppDelegate : public ui::ApplicationDelegate {
 public:
     bool didFinishLaunching() override;
+    // A window scene named "Default Configuration", which the manifest binds to SceneDelegate.
+    ui::SceneConfiguration
+    configurationForConnecting(const ui::SceneSession& session,
+                               const ui::SceneConnectionOptions& options) override;
+    void didDiscardSceneSessions() override {}
 };
 
-}  // namespace morvella
+} // namespace morvella

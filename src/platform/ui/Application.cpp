@@ -25,7 +25,8 @@ void onTerminationSignal(int signalNumber) {
 
 // SIGINT and SIGTERM end the event loop, so the app closes as cleanly as from its window.
 void quitOnTerminationSignals(QObject* parent) {
-    if (::socketpair(AF_UNIX, SOCK_STREAM, 0, signalPipe) != 0) return;
+    if (::socketpair(AF_UNIX, SOCK_STREAM, 0, signalPipe) != 0)
+        return;
     auto* notifier = new QSocketNotifier(signalPipe[0], QSocketNotifier::Read, parent);
     QObject::connect(notifier, &QSocketNotifier::activated, notifier, [] {
         char byte = 0;
@@ -40,7 +41,15 @@ void quitOnTerminationSignals(QObject* parent) {
     sigaction(SIGTERM, &action, nullptr);
 }
 
-}  // namespace
+void runWithoutDisplayIfNone() {
+    if (qEnvironmentVariableIsEmpty("DISPLAY") && qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY") &&
+        qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
+        core::printLine("No display: the window is not shown");
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    }
+}
+
+} // namespace
 
 Application& Application::shared() {
     static Application application;
@@ -48,28 +57,44 @@ Application& Application::shared() {
 }
 
 void Application::setIdleTimerDisabled(bool disabled) {
-    if (disabled && !idleTimerDisabled) media::inhibitScreenSaver("Playing pads live");
+    if (disabled && !idleTimerDisabled)
+        media::inhibitScreenSaver("Playing pads live");
     idleTimerDisabled = disabled;
 }
 
 int applicationMain(int argc, char** argv,
-                    const std::function<std::unique_ptr<ApplicationDelegate>()>& makeDelegate) {
-    // Until the app has a window it runs without a display.
-    if (qEnvironmentVariableIsEmpty("DISPLAY") && qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY") &&
-        qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    }
+                    const std::function<std::unique_ptr<ApplicationDelegate>()>& makeDelegate,
+                    const SceneManifest& manifest) {
+    runWithoutDisplayIfNone();
     QApplication qtApplication(argc, argv);
     QApplication::setApplicationName("Morvella");
     QApplication::setOrganizationName("morvella");
-    QApplication::setDesktopFileName(QString::fromUtf8(media::desktopEntry.data(), static_cast<qsizetype>(media::desktopEntry.size())));
+    QApplication::setDesktopFileName(QString::fromUtf8(
+        media::desktopEntry.data(), static_cast<qsizetype>(media::desktopEntry.size())));
+    // The run loop ends the app when the window closes; Qt must not end it on its own first.
+    QApplication::setQuitOnLastWindowClosed(false);
     quitOnTerminationSignals(&qtApplication);
 
     media::startMediaService();
 
     auto delegate = makeDelegate();
-    if (!delegate->didFinishLaunching()) return EXIT_FAILURE;
-    return core::RunLoop::main().run();
+    if (!delegate->didFinishLaunching())
+        return EXIT_FAILURE;
+    int status = EXIT_SUCCESS;
+    {
+        SceneConnection connection(*delegate, manifest);
+        const auto focusFollower =
+            QObject::connect(&qtApplication, &QGuiApplication::applicationStateChanged,
+                             &qtApplication, [&connection](Qt::ApplicationState state) {
+                                 if (state == Qt::ApplicationActive)
+                                     connection.becomeActive();
+                                 if (state == Qt::ApplicationInactive)
+                                     connection.resignActive();
+                             });
+        status = core::RunLoop::main().run();
+        QObject::disconnect(focusFollower);
+    }
+    return status;
 }
 
-}  // namespace ui
+} // namespace ui

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/ui/Scene.h"
+
 #include <functional>
 #include <memory>
 
@@ -9,12 +11,16 @@ namespace ui {
 class ApplicationDelegate {
 public:
     virtual ~ApplicationDelegate() = default;
-    // Runs once, before the event loop starts; false ends the program.
+    // Runs once, before the scene connects and the event loop starts; false ends the program.
     virtual bool didFinishLaunching() = 0;
+    // The configuration of the scene about to connect; its name selects the scene delegate.
+    virtual SceneConfiguration
+    configurationForConnecting(const SceneSession& session,
+                               const SceneConnectionOptions& options) = 0;
+    virtual void didDiscardSceneSessions() {}
 };
 
-// The running application: the event loop, the idle-timer switch and the end on SIGINT/SIGTERM.
-// Main thread only.
+// The running application: the idle-timer switch. Main thread only.
 class Application {
 public:
     static Application& shared();
@@ -28,10 +34,13 @@ private:
     bool idleTimerDisabled = false;
 };
 
-// The platform's main: makes the Qt application, the media service, the delegate, runs its launch
-// and then the event loop until the app is closed or gets SIGINT or SIGTERM. Returns the status
-// to exit with.
+// The platform's main: makes the Qt application (named "Morvella") and the media service, makes
+// the delegate and runs its launch, connects the scene (SceneConnection, with `manifest` as the
+// application's scene manifest), then runs the event loop until the window is closed or the
+// process gets SIGINT or SIGTERM, and disconnects the scene. Without a display the app runs with
+// its window offscreen. Returns the status to exit with.
 int applicationMain(int argc, char** argv,
-                    const std::function<std::unique_ptr<ApplicationDelegate>()>& makeDelegate);
+                    const std::function<std::unique_ptr<ApplicationDelegate>()>& makeDelegate,
+                    const SceneManifest& manifest);
 
-}  // namespace ui
+} // namespace ui

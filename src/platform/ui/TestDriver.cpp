@@ -1,0 +1,118 @@
+#include "platform/ui/TestDriver.h"
+
+#include "platform/core/RunLoop.h"
+#include "platform/ui/Screen.h"
+#include "platform/ui/ViewController.h"
+#include "platform/ui/ViewPainter.h"
+#include "platform/ui/Window.h"
+#include "platform/ui/WindowImpl.h"
+
+#include <QCoreApplication>
+#include <QMouseEvent>
+
+namespace ui {
+
+struct Screenshot::Impl {
+    QImage image;
+};
+
+Screenshot::Screenshot() : impl(std::make_unique<Impl>()) {
+}
+Screenshot::~Screenshot() = default;
+Screenshot::Screenshot(Screenshot&&) noexcept = default;
+Screenshot& Screenshot::operator=(Screenshot&&) noexcept = default;
+
+Color Screenshot::colorAt(Point point) const {
+    const double scale = impl->image.devicePixelRatio();
+    const QColor pixel = impl->image.pixelColor(static_cast<int>(point.x * scale),
+                                                static_cast<int>(point.y * scale));
+    return {pixel.redF(), pixel.greenF(), pixel.blueF(), pixel.alphaF()};
+}
+
+bool Screenshot::savePng(const std::string& path) const {
+    return impl->image.save(QString::fromStdString(path), "PNG");
+}
+
+Size Screenshot::sizeInPixels() const {
+    return {static_cast<double>(impl->image.width()), static_cast<double>(impl->image.height())};
+}
+
+void TestDriver::useScreen(Size size, EdgeInsets safeAreaInsets) {
+    Screen::setMain(size, safeAreaInsets);
+}
+
+TestDriver::TestDriver(std::shared_ptr<ViewController> root)
+    : shown(std::make_shared<Window>(Screen::main().bounds())) {
+    shown->setRootViewController(std::move(root));
+    shown->makeKeyAndVisible();
+}
+
+TestDriver::TestDriver(std::shared_ptr<Window> window) : shown(std::move(window)) {
+    shown->makeKeyAndVisible();
+}
+
+TestDriver::~TestDriver() = default;
+
+void TestDriver::layout() {
+    shown->layoutIfNeeded();
+}
+
+void TestDriver::sendMouse(int type, Point point) {
+    lastPoint = point;
+    const auto eventType = static_cast<QEvent::Type>(type);
+    const Qt::MouseButtons held =
+        eventType == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton;
+    const Qt::MouseButton button = eventType == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton;
+    QWidget* widget = shown->implementation().widget.get();
+    const QPointF local(point.x, point.y);
+    QMouseEvent event(eventType, local, widget->mapToGlobal(local), button, held, Qt::NoModifier);
+    QCoreApplication::sendEvent(widget, &event);
+}
+
+void TestDriver::tap(const View& view) {
+    tap(centerInWindow(view));
+}
+
+void TestDriver::tap(Point point) {
+    press(point);
+    release();
+}
+
+void TestDriver::press(Point point) {
+    sendMouse(QEvent::MouseButtonPress, point);
+}
+
+void TestDriver::press(const View& view) {
+    press(centerInWindow(view));
+}
+
+void TestDriver::moveTo(Point point) {
+    sendMouse(QEvent::MouseMove, point);
+}
+
+void TestDriver::release() {
+    sendMouse(QEvent::MouseButtonRelease, lastPoint);
+}
+
+void TestDriver::advance(double seconds) {
+    core::RunLoop::main().advance(seconds);
+    layout();
+}
+
+Rect TestDriver::frameInWindow(const View& view) {
+    layout();
+    return view.convert(view.bounds(), nullptr);
+}
+
+Point TestDriver::centerInWindow(const View& view) {
+    return frameInWindow(view).center();
+}
+
+Screenshot TestDriver::screenshot(double pixelsPerPoint) {
+    layout();
+    Screenshot shot;
+    shot.impl->image = detail::ViewPainter::renderWindow(*shown, pixelsPerPoint);
+    return shot;
+}
+
+} // namespace ui

@@ -1,0 +1,79 @@
+#pragma once
+
+#include "platform/ui/Color.h"
+#include "platform/ui/Geometry.h"
+
+#include <memory>
+#include <string>
+
+namespace ui {
+
+class View;
+class ViewController;
+class Window;
+
+// A picture of a window as it is painted.
+class Screenshot {
+public:
+    Screenshot();
+    ~Screenshot();
+    Screenshot(Screenshot&&) noexcept;
+    Screenshot& operator=(Screenshot&&) noexcept;
+
+    // The colour of the pixel under a point of the window.
+    Color colorAt(Point point) const;
+    bool savePng(const std::string& path) const;
+    Size sizeInPixels() const;
+
+    struct Impl;
+
+private:
+    friend class TestDriver;
+    std::unique_ptr<Impl> impl;
+};
+
+// Works a window the way a user would, for tests and benchmarks: mouse presses go through the
+// window's own input path, time moves on the run loop's virtual clock (call
+// core::RunLoop::useVirtualClock() first), and the window is painted offscreen on demand
+// (QT_QPA_PLATFORM=offscreen). Main thread only.
+class TestDriver {
+public:
+    // The phone whose screen windows fill; call before the window is made.
+    static void useScreen(Size size, EdgeInsets safeAreaInsets);
+
+    // Shows `root` in a new window on the main screen.
+    explicit TestDriver(std::shared_ptr<ViewController> root);
+    // Works a window made elsewhere (by a scene delegate); shows it if it is not shown yet.
+    explicit TestDriver(std::shared_ptr<Window> window);
+    ~TestDriver();
+
+    Window& window() const { return *shown; }
+
+    // Runs the window's layout pass if anything changed since the last.
+    void layout();
+
+    // Press and release at the centre of a view on screen, or at a point of the window.
+    void tap(const View& view);
+    void tap(Point point);
+    // A touch held down: press, then advance the clock or move, then release.
+    void press(Point point);
+    void press(const View& view);
+    void moveTo(Point point);
+    void release();
+
+    // Moves the virtual clock (timers, fades, transitions together), then lays out.
+    void advance(double seconds);
+
+    Rect frameInWindow(const View& view);
+    Point centerInWindow(const View& view);
+
+    // Lays out and paints the window at `pixelsPerPoint`.
+    Screenshot screenshot(double pixelsPerPoint = 1);
+
+private:
+    void sendMouse(int type, Point point);
+    std::shared_ptr<Window> shown;
+    Point lastPoint;
+};
+
+} // namespace ui

@@ -1,0 +1,131 @@
+#include "platform/ui/ViewPainter.h"
+
+#include "platform/ui/GraphicsContext.h"
+#include "platform/ui/TransitionDriver.h"
+
+#include <QPainterPath>
+#include <cmath>
+
+namespace ui::detail {
+namespace {
+
+QColor toQColor(Color color) {
+    return QColor::fromRgbF(static_cast<float>(color.red), static_cast<float>(color.green),
+                            static_cast<float>(color.blue), static_cast<float>(color.alpha));
+}
+
+QImage blankImage(Size size, double pixelsPerPoint) {
+    const int width = static_cast<int>(std::ceil(size.width * pixelsPerPoint));
+    const int height = static_cast<int>(std::ceil(size.height * pixelsPerPoint));
+    if (width <= 0 || height <= 0)
+        return {};
+    QImage image(width, height, QImage::Format_ARGB32_Premultiplied);
+    image.setDevicePixelRatio(pixelsPerPoint);
+    image.fill(Qt::transparent);
+    return image;
+}
+
+} // namespace
+
+void ViewPainter::paint(const View& view) {
+    if (view.isHidden())
+        return;
+    painter.save();
+    painter.translate(view.frame().minX(), view.frame().minY());
+    paintInBounds(view);
+    painter.restore();
+}
+
+void ViewPainter::paintInBounds(const View& view) {
+    const RunningTransition* running = view.runningTransition.get();
+    if (running == nullptr || running->handle->isFinished()) {
+        paintLive(view);
+        return;
+    }
+    // A dissolve is a mix of two whole pictures, not one drawn over the other: each is weighed
+    // by its share and the two are added.
+    const double progress = running->handle->progress();
+    QImage mixed = blankImage(view.bounds().size, pixelsPerPoint);
+    if (mixed.isNull())
+        return;
+    const QRectF bounds(0, 0, view.bounds().width(), view.bounds().height());
+    {
+        QPainter mixer(&mixed);
+        mixer.setRenderHint(QPainter::SmoothPixmapTransform);
+        if (!running->from.isNull()) {
+            mixer.setOpacity(1 - progress);
+            mixer.drawImage(bounds, running->from);
+        }
+        QImage live = blankImage(view.bounds().size, pixelsPerPoint);
+        {
+            QPainter livePainter(&live);
+            ViewPainter(livePainter, pixelsPerPoint).paintLive(view);
+        }
+        mixer.setOpacity(progress);
+        mixer.setCompositionMode(QPainter::CompositionMode_Plus);
+        mixer.drawImage(bounds, live);
+    }
+    painter.drawImage(bounds, mixed);
+}
+
+void ViewPainter::paintLive(const View& view) {
+    const QRectF bounds(0, 0, view.bounds().width(), view.bounds().height());
+    const double radius = view.layer().cornerRadius();
+    QPainterPath outline;
+    outline.addRoundedRect(bounds, radius, radius);
+
+    painter.save();
+    if (view.clipsToBounds()) {
+        if (radius > 0) {
+            painter.setClipPath(outline, Qt::IntersectClip);
+        } else {
+            painter.setClipRect(bounds, Qt::IntersectClip);
+        }
+    }
+    if (view.backgroundColor().alpha > 0) {
+        if (radius > 0) {
+            painter.setRenderHint(QPainter::Antialiasing);
+            painter.fillPath(outline, toQColor(view.backgroundColor()));
+        } else {
+            painter.fillRect(bounds, toQColor(view.backgroundColor()));
+        }
+    }
+    GraphicsContext context(painter, pixelsPerPoint);
+    view.drawContent(context);
+    for (const auto& child : view.subviews())
+        paint(*child);
+    painter.restore();
+
+    const double borderWidth = view.layer().borderWidth();
+    if (borderWidth > 0) {
+        painter.save();
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(QPen(toQColor(view.layer().borderColor()), borderWidth));
+        painter.setBrush(Qt::NoBrush);
+        const double inset = borderWidth / 2;
+        painter.drawRoundedRect(bounds.adjusted(inset, inset, -inset, -inset),
+                                std::max(0.0, radius - inset), std::max(0.0, radius - inset));
+        painter.restore();
+    }
+}
+
+QImage ViewPainter::presentation(const View& view, double pixelsPerPoint) {
+    QImage image = blankImage(view.bounds().size, pixelsPerPoint);
+    if (image.isNull())
+        return image;
+    QPainter painter(&image);
+    ViewPainter(painter, pixelsPerPoint).paintInBounds(view);
+    return image;
+}
+
+QImage ViewPainter::renderWindow(const View& window, double pixelsPerPoint) {
+    QImage image = blankImage(window.bounds().size, pixelsPerPoint);
+    if (image.isNull())
+        return image;
+    image.fill(Qt::black);
+    QPainter painter(&image);
+    ViewPainter(painter, pixelsPerPoint).paintInBounds(window);
+    return image;
+}
+
+} // namespace ui::detail

@@ -1,0 +1,21 @@
+#pragma once
+
+#include "platform/ui/Scene.h"
+#include "platform/ui/Window.h"
+
+#include <memory>
+
+namespace morvella {
+
+// Owns the app's one window: made when the scene connects, full screen, with the live screen as
+// its root.
+class SceneDelegate : public ui::SceneDelegate {
+public:
+    void willConnectTo(ui::Scene& scene, ui::SceneSession& session,
+                       ui::SceneConnectionOptions& options) override;
+    void sceneDidBecomeActive(ui::Scene& scene) override;
+
+    std::shared_ptr<ui::Window> window;
+};
+
+} // namespace morvella
