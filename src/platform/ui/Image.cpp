@@ -1,6 +1,9 @@
 #include "platform/ui/Image.h"
 
+#include <functional>
+#include <list>
 #include <map>
+#include <string_view>
 #include <utility>
 
 namespace ui {
@@ -22,10 +25,31 @@ std::optional<Image> Image::named(std::string_view name) {
 }
 
 std::optional<Image> Image::fromData(const std::vector<std::uint8_t>& png) {
-    auto decoded = core::Image::fromData(png);
-    if (!decoded)
-        return std::nullopt;
-    return Image(std::move(*decoded), 1, {});
+    // Stored pictures are shown again and again (a patch's top-bar picture on every key tap), and
+    // decoding a large PNG takes milliseconds. Known bytes are recognised by their length and a
+    // 64-bit hash, which is far cheaper than decoding them.
+    struct Decoded {
+        std::size_t length;
+        std::size_t hash;
+        std::optional<Image> image;
+    };
+    constexpr std::size_t capacity = 16;
+    static std::list<Decoded> recent; // most recently used first
+    const std::size_t hash = std::hash<std::string_view>{}(
+        std::string_view(reinterpret_cast<const char*>(png.data()), png.size()));
+    for (auto entry = recent.begin(); entry != recent.end(); ++entry) {
+        if (entry->length == png.size() && entry->hash == hash) {
+            recent.splice(recent.begin(), recent, entry);
+            return recent.front().image;
+        }
+    }
+    std::optional<Image> image;
+    if (auto decoded = core::Image::fromData(png))
+        image = Image(std::move(*decoded), 1, {});
+    recent.push_front({png.size(), hash, image});
+    if (recent.size() > capacity)
+        recent.pop_back();
+    return image;
 }
 
 Size Image::size() const {

@@ -22,7 +22,9 @@ public:
     // bundle has no such image.
     static std::optional<Image> named(std::string_view name);
 
-    // PNG data at one pixel per point. Empty when the data is not a PNG picture.
+    // PNG data at one pixel per point. Empty when the data is not a PNG picture. The pictures of
+    // the most recently decoded data are kept, so decoding the same bytes again (a stored
+    // picture shown anew) is cheap and gives the same picture.
     static std::optional<Image> fromData(const std::vector<std::uint8_t>& png);
 
     Size size() const;
