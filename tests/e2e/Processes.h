@@ -1,0 +1,64 @@
+#pragma once
+
+#include <chrono>
+#include <map>
+#include <optional>
+#include <string>
+#include <sys/types.h>
+#include <vector>
+
+namespace e2e {
+
+// The environment of this process with some variables set (a value) or removed (nullopt).
+using EnvironmentChanges = std::map<std::string, std::optional<std::string>>;
+
+// A child process, ended (SIGTERM, then SIGKILL) and reaped when this goes, so a failing test
+// leaves nothing running.
+class ChildProcess {
+public:
+    ChildProcess(const std::vector<std::string>& arguments, const EnvironmentChanges& changes,
+                 const std::vector<int>& inheritedDescriptors = {});
+    ~ChildProcess();
+    ChildProcess(const ChildProcess&) = delete;
+    ChildProcess& operator=(const ChildProcess&) = delete;
+
+    pid_t pid() const { return processId; }
+    // Waits for the exit; its status (the signal number plus 128 for a signal) or nothing when
+    // the time ran out.
+    std::optional<int> waitForExit(std::chrono::milliseconds timeout);
+    void signal(int signalNumber) const;
+
+private:
+    pid_t processId = -1;
+    bool reaped = false;
+};
+
+// Runs a command to its end (at most `timeout`); its exit status and standard output.
+struct CommandResult {
+    int status = -1;
+    std::string output;
+};
+CommandResult runCommand(const std::vector<std::string>& arguments,
+                         const EnvironmentChanges& changes,
+                         std::chrono::milliseconds timeout = std::chrono::seconds(20));
+
+// The direct children of a process.
+std::vector<pid_t> childrenOf(pid_t parent);
+
+// An X server of its own on a free display, whose screen is readable as a file.
+class VirtualDisplay {
+public:
+    VirtualDisplay(int width, int height, const std::string& framebufferFolder);
+    std::string name() const { return ":" + std::to_string(number); }
+    // The screen's framebuffer file (XWD).
+    std::string framebufferPath() const { return folder + "/Xvfb_screen0"; }
+
+private:
+    std::string folder;
+    int number = -1;
+    std::optional<ChildProcess> server;
+};
+
+bool commandExists(const std::string& name);
+
+} // namespace e2e
