@@ -5,13 +5,13 @@
 
 namespace padsynth {
 
-// Variable bit rate, never below 128 kbit/s: the quiet, steady stretches of a pad need few bits
-// and the busy ones get more, for half the encoding time of constant 128 kbit/s at LAME's
-// default quality.
+// Variable bit rate, never below 128 kbit/s: the steady stretches of a pad need few bits and
+// the busy ones get more. The psychoacoustic model still steers the bit rate at algorithm
+// quality 7, which encodes in a third of the time of constant 128 kbit/s at LAME's default.
 struct Mp3Settings {
     int vbrQuality = 4; // LAME's V0 (best) to V9
     int minimumKbps = 128;
-    int algorithmQuality = 5; // LAME's 0 (best, slowest) to 9
+    int algorithmQuality = 7; // LAME's 0 (best, slowest) to 9
 };
 
 // Encodes interleaved stereo floats (+-1.0) with the gapless (LAME/Info) tag, written to a

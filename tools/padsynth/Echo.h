@@ -1,8 +1,9 @@
 #pragma once
 
+#include "DelayLine.h"
 #include "Recipe.h"
-#include "Reverb.h"
-#include "Svf.h"
+
+#include <cstddef>
 
 namespace padsynth {
 
@@ -12,13 +13,14 @@ class Echo {
 public:
     Echo(const EchoRecipe& recipe, double sampleRate);
 
-    bool enabled() const { return enabled_; }
-    void process(double& left, double& right);
+    // Adds the echoes to a block of at most DelayLine::kMaxBlock frames.
+    void process(double* left, double* right, std::size_t n);
 
 private:
     bool enabled_ = false;
     DelayLine lineLeft_, lineRight_;
-    OnePole dampLeft_, dampRight_;
+    double dampCoefficient_ = 0.0;
+    double dampLeft_ = 0.0, dampRight_ = 0.0;
     double feedback_ = 0.0, mix_ = 0.0;
 };
 

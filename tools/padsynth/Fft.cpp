@@ -45,17 +45,40 @@ void Fft::transform(std::vector<std::complex<double>>& data, bool inverse) const
             std::swap(data[i], data[bitReversed_[i]]);
         }
     }
+    // Plain real arithmetic: std::complex's operator* checks for infinities and NaNs on every
+    // product, which triples the cost of a butterfly.
+    auto* values = reinterpret_cast<double*>(data.data());
+    const auto* twiddles = reinterpret_cast<const double*>(twiddles_.data());
+    const double sign = inverse ? -1.0 : 1.0;
+    const auto butterfly = [&](std::size_t start, std::size_t k, std::size_t half, double wr,
+                               double wi) {
+        double* even = values + 2 * (start + k);
+        double* odd = values + 2 * (start + k + half);
+        const double oddRe = wr * odd[0] - wi * odd[1];
+        const double oddIm = wr * odd[1] + wi * odd[0];
+        odd[0] = even[0] - oddRe;
+        odd[1] = even[1] - oddIm;
+        even[0] += oddRe;
+        even[1] += oddIm;
+    };
     for (std::size_t half = 1; half < size_; half *= 2) {
         const std::size_t stride = size_ / (2 * half);
-        for (std::size_t start = 0; start < size_; start += 2 * half) {
+        // Whichever loop is longer goes inside, so that short stages do not pay loop overhead
+        // per butterfly.
+        if (stride > half) {
             for (std::size_t k = 0; k < half; ++k) {
-                std::complex<double> w = twiddles_[k * stride];
-                if (inverse) {
-                    w = std::conj(w);
+                const double wr = twiddles[2 * k * stride];
+                const double wi = sign * twiddles[2 * k * stride + 1];
+                for (std::size_t start = 0; start < size_; start += 2 * half) {
+                    butterfly(start, k, half, wr, wi);
                 }
-                const std::complex<double> odd = w * data[start + k + half];
-                data[start + k + half] = data[start + k] - odd;
-                data[start + k] += odd;
+            }
+        } else {
+            for (std::size_t start = 0; start < size_; start += 2 * half) {
+                for (std::size_t k = 0; k < half; ++k) {
+                    butterfly(start, k, half, twiddles[2 * k * stride],
+                              sign * twiddles[2 * k * stride + 1]);
+                }
             }
         }
     }

@@ -18,19 +18,17 @@ GrainCloud::GrainCloud(const GrainRecipe& recipe, const PadTable* table, double 
 }
 
 void GrainCloud::spawn() {
-    for (Grain& grain : grains_) {
-        if (!grain.active) {
-            grain.active = true;
-            grain.age = 0.0;
-            grain.length = length_ * random_.between(0.6, 1.4);
-            grain.position = random_.between(0.0, static_cast<double>(table_->size()));
-            const double pan = random_.between(0.05, 0.45) * std::numbers::pi;
-            const double level = gain_ * random_.between(0.5, 1.0);
-            grain.gainLeft = level * std::cos(pan);
-            grain.gainRight = level * std::sin(pan);
-            return;
-        }
+    if (activeCount_ == grains_.size()) {
+        return;
     }
+    Grain& grain = grains_[activeCount_++];
+    grain.age = 0.0;
+    grain.length = length_ * random_.between(0.6, 1.4);
+    grain.position = random_.between(0.0, static_cast<double>(table_->size()));
+    const double pan = random_.between(0.05, 0.45) * std::numbers::pi;
+    const double level = gain_ * random_.between(0.5, 1.0);
+    grain.gainLeft = level * std::cos(pan);
+    grain.gainRight = level * std::sin(pan);
 }
 
 void GrainCloud::add(double& left, double& right) {
@@ -42,10 +40,8 @@ void GrainCloud::add(double& left, double& right) {
         spawn();
         untilNext_ += meanGap_ * random_.between(0.3, 1.7);
     }
-    for (Grain& grain : grains_) {
-        if (!grain.active) {
-            continue;
-        }
+    for (std::size_t i = 0; i < activeCount_;) {
+        Grain& grain = grains_[i];
         const double phase = grain.age / grain.length * 2048.0;
         const auto index = static_cast<std::size_t>(phase);
         const double w = window_[index] + (phase - static_cast<double>(index)) *
@@ -57,7 +53,9 @@ void GrainCloud::add(double& left, double& right) {
         grain.position += step_;
         grain.age += 1.0;
         if (grain.age >= grain.length) {
-            grain.active = false;
+            grain = grains_[--activeCount_]; // order does not matter: swap the last one in
+        } else {
+            ++i;
         }
     }
 }

@@ -25,7 +25,6 @@ private:
         double age = 0.0;
         double length = 1.0;
         double gainLeft = 0.0, gainRight = 0.0;
-        bool active = false;
     };
 
     void spawn();
@@ -37,7 +36,9 @@ private:
     double length_ = 0.0;
     double step_ = 1.0;
     double gain_ = 0.0;
+    // The sounding grains are the first activeCount_ entries.
     std::array<Grain, 48> grains_{};
+    std::size_t activeCount_ = 0;
     std::vector<float> window_;
 };
 

@@ -18,7 +18,8 @@
 namespace padsynth {
 namespace {
 
-constexpr std::size_t kBlock = 32;
+// Movements and filter coefficients are updated once per block and ramped within it.
+constexpr std::size_t kBlock = DelayLine::kMaxBlock;
 
 double fromDb(double db) {
     return std::pow(10.0, db / 20.0);
@@ -52,22 +53,30 @@ public:
         const double cutoff = cutoffHz_ * std::pow(2.0, recipe_.sweep.depth * from.sweep);
         filterLeft_.setup(cutoff, recipe_.resonance, sampleRate_);
         filterRight_.setup(cutoff, recipe_.resonance, sampleRate_);
+        const double step = 1.0 / static_cast<double>(frames);
+        const double offsetLeftStep = (to.offsetLeft - from.offsetLeft) * step;
+        const double offsetRightStep = (to.offsetRight - from.offsetRight) * step;
+        const double levelStep = (to.level - from.level) * step;
+        const double panStep = (to.pan - from.pan) * step;
+        // A table length ahead, so that the wandering offset never makes a position negative.
+        const auto origin = static_cast<double>(start + table_.size());
+        double readLeft = origin + from.offsetLeft;
+        double readRight = origin + from.offsetRight;
+        double level = from.level;
+        double pan = from.pan;
         for (std::size_t i = 0; i < frames; ++i) {
-            const double t = static_cast<double>(i) / static_cast<double>(frames);
-            const auto lerp = [t](double a, double b) {
-                return a + t * (b - a);
-            };
-            const auto n = static_cast<double>(start + i);
-            const double x1 = table_.readLeft(n + lerp(from.offsetLeft, to.offsetLeft));
-            const double x2 = table_.readRight(n + lerp(from.offsetRight, to.offsetRight));
-            const double level = lerp(from.level, to.level);
-            const double pan = lerp(from.pan, to.pan);
+            const double x1 = table_.readLeft(readLeft);
+            const double x2 = table_.readRight(readRight);
             const double l =
                 filterLeft_.process(common_ * x1 + difference_ * x2, recipe_.filterMode);
             const double r =
                 filterRight_.process(common_ * x1 - difference_ * x2, recipe_.filterMode);
             left[i] += level * (1.0 + pan) * l;
             right[i] += level * (1.0 - pan) * r;
+            readLeft += 1.0 + offsetLeftStep;
+            readRight += 1.0 + offsetRightStep;
+            level += levelStep;
+            pan += panStep;
         }
     }
 
@@ -130,19 +139,28 @@ private:
     Svf filterLeft_, filterRight_;
 };
 
-// The end of the file: full level until `releaseSeconds` before the end, then a smooth fall to
-// silence (a cubed quarter cosine: no corner at its start, about -84 dB 100 ms before the end).
-void applyRelease(std::vector<float>& interleaved, const RenderSettings& settings) {
+// The shape of the file: a few milliseconds' opening ramp, full level until `releaseSeconds`
+// before the end, then a smooth fall to silence (a cubed quarter cosine: no corner where it
+// starts, about -84 dB 100 ms before the end).
+void applyEnvelope(std::vector<float>& interleaved, const RenderSettings& settings) {
     const std::size_t frames = interleaved.size() / 2;
+    const auto scale = [&](std::size_t frame, double gain) {
+        interleaved[2 * frame] *= static_cast<float>(gain);
+        interleaved[2 * frame + 1] *= static_cast<float>(gain);
+    };
+    const auto openingFrames =
+        std::min(frames, static_cast<std::size_t>(settings.openingSeconds * settings.sampleRate));
+    for (std::size_t n = 0; n < openingFrames; ++n) {
+        const double u = static_cast<double>(n) / static_cast<double>(openingFrames);
+        scale(n, 0.5 - 0.5 * std::cos(std::numbers::pi * u));
+    }
     const auto releaseFrames =
         std::min(frames, static_cast<std::size_t>(settings.releaseSeconds * settings.sampleRate));
     const std::size_t first = frames - releaseFrames;
     for (std::size_t n = first; n < frames; ++n) {
         const double u = static_cast<double>(n - first) / static_cast<double>(releaseFrames);
         const double c = std::cos(0.5 * std::numbers::pi * u);
-        const auto gain = static_cast<float>(c * c * c);
-        interleaved[2 * n] *= gain;
-        interleaved[2 * n + 1] *= gain;
+        scale(n, c * c * c);
     }
 }
 
@@ -184,23 +202,22 @@ std::vector<float> renderPad(const PatchRecipe& patch, int key, const RenderSett
         }
         air.render(start, count, left, right);
         for (std::size_t i = 0; i < count; ++i) {
-            double l = left[i], r = right[i];
-            grains.add(l, r);
-            l = highPassLeft.process(l, FilterMode::HighPass);
-            r = highPassRight.process(r, FilterMode::HighPass);
-            if (echo.enabled()) {
-                echo.process(l, r);
-            }
-            reverb.process(l, r, l, r);
+            grains.add(left[i], right[i]);
+            left[i] = highPassLeft.process(left[i], FilterMode::HighPass);
+            right[i] = highPassRight.process(right[i], FilterMode::HighPass);
+        }
+        echo.process(left, right, count);
+        reverb.process(left, right, count);
+        for (std::size_t i = 0; i < count; ++i) {
             const std::size_t frame = start + i;
             if (frame >= preRoll) {
-                out[2 * (frame - preRoll)] = static_cast<float>(l);
-                out[2 * (frame - preRoll) + 1] = static_cast<float>(r);
+                out[2 * (frame - preRoll)] = static_cast<float>(left[i]);
+                out[2 * (frame - preRoll) + 1] = static_cast<float>(right[i]);
             }
         }
     }
 
-    applyRelease(out, settings);
+    applyEnvelope(out, settings);
     const double rawLufs = integratedLoudness(out, sampleRate);
     const auto gain = static_cast<float>(fromDb(settings.targetLufs - rawLufs));
     float peak = 0.0F;

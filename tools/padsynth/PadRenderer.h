@@ -12,10 +12,13 @@ struct RenderSettings {
     double seconds = 60.0;
     // Rendered and dropped before the file starts, so the file opens with the reverb and the
     // filters already settled: every file starts at full level.
-    double preRollSeconds = 5.0;
+    double preRollSeconds = 3.0;
     // The last seconds decay smoothly to silence; the player restarts a pad this long before
     // its end, so nothing before that point is faded.
     double releaseSeconds = 4.0;
+    // A ramp too short to hear as a fade-in: an MP3 that starts at full level straight out of
+    // the encoder's silent priming would open with a burst of coding noise.
+    double openingSeconds = 0.01;
     double targetLufs = -18.0;
     std::size_t tableSize = std::size_t{1} << 19;
 };

@@ -2,7 +2,6 @@
 
 #include "Recipe.h"
 
-#include <cmath>
 #include <cstddef>
 #include <vector>
 
@@ -20,7 +19,8 @@ struct PadTable {
 
     std::size_t size() const { return left.size(); }
 
-    // Reads at a fractional position with cubic interpolation; the table wraps around.
+    // Reads at a fractional position (not negative) with cubic interpolation; the table wraps
+    // around.
     float readLeft(double position) const { return read(left, position); }
     float readRight(double position) const { return read(right, position); }
 
@@ -30,9 +30,10 @@ struct PadTable {
 private:
     static float read(const std::vector<float>& table, double position) {
         const std::size_t mask = table.size() - 1;
-        const double whole = std::floor(position);
-        const auto t = static_cast<float>(position - whole);
-        const auto base = static_cast<std::size_t>(static_cast<long long>(whole)) & mask;
+        // Truncation is the floor for a position that is not negative, and much cheaper.
+        const auto whole = static_cast<std::size_t>(position);
+        const auto t = static_cast<float>(position - static_cast<double>(whole));
+        const std::size_t base = whole & mask;
         const float y0 = table[(base - 1) & mask];
         const float y1 = table[base];
         const float y2 = table[(base + 1) & mask];

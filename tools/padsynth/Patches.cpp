@@ -14,7 +14,7 @@ PatchRecipe ambrel() {
     p.lowestRootMidi = 48; // C3
     p.seed = 11;
     LayerRecipe body;
-    body.spectrum.chord = {{0, 0}, {7, -5}, {12, -1}, {14, -11}, {19, -7}, {24, -5}};
+    body.spectrum.chord = {{0, 0}, {7, -7}, {12, -1}, {14, -11}, {19, -9}, {24, -5}};
     body.spectrum.rolloff = 1.0;
     body.spectrum.bandwidthCents = 22;
     body.width = 0.9;
@@ -24,7 +24,7 @@ PatchRecipe ambrel() {
     body.resonance = 0.8;
     body.sweep = {0.6, 0.06};
     LayerRecipe shimmer;
-    shimmer.spectrum.chord = {{12, 0}, {19, -4}, {24, -2}, {26, -9}};
+    shimmer.spectrum.chord = {{12, 0}, {19, -6}, {24, -2}, {26, -9}};
     shimmer.spectrum.rolloff = 1.3;
     shimmer.spectrum.bandwidthCents = 35;
     shimmer.gainDb = -8;
@@ -45,10 +45,10 @@ PatchRecipe corvane() {
     p.lowestRootMidi = 54; // F#3
     p.seed = 23;
     LayerRecipe haze;
-    haze.spectrum.chord = {{0, -2}, {7, -8}, {12, 0}, {14, -12}, {19, -6}, {24, -3}};
+    haze.spectrum.chord = {{0, -2}, {7, -9}, {12, 0}, {14, -12}, {19, -8}, {24, -3}};
     haze.spectrum.rolloff = 0.9;
-    haze.spectrum.bandwidthCents = 60;
-    haze.spectrum.bandwidthGrowth = 1.3;
+    haze.spectrum.bandwidthCents = 40;
+    haze.spectrum.bandwidthGrowth = 1.5;
     haze.spectrum.highCutHz = 14000;
     haze.width = 1.0;
     haze.drift = {4.0, 0.05};
@@ -57,7 +57,7 @@ PatchRecipe corvane() {
     haze.resonance = 0.6;
     haze.sweep = {0.7, 0.04};
     LayerRecipe glow;
-    glow.spectrum.chord = {{24, 0}, {31, -5}, {36, -3}, {38, -10}};
+    glow.spectrum.chord = {{24, 0}, {31, -7}, {36, -3}, {38, -10}};
     glow.spectrum.rolloff = 1.5;
     glow.spectrum.bandwidthCents = 40;
     glow.gainDb = -6;
@@ -79,8 +79,8 @@ PatchRecipe dellisk() {
     p.lowestRootMidi = 57; // A3
     p.seed = 37;
     LayerRecipe glass;
-    glass.spectrum.chord = {{0, 0}, {7, -6}, {12, -2}, {19, -8}, {24, -5}};
-    glass.spectrum.harmonicGains = {1, .25, .35, .2, .08, .1, .03, .12, .05, .06};
+    glass.spectrum.chord = {{0, 0}, {7, -8}, {12, -2}, {19, -10}, {24, -5}};
+    glass.spectrum.harmonicGains = {1, .25, .2, .2, .06, .08, .03, .12, .04, .05};
     glass.spectrum.bandwidthCents = 6;
     glass.spectrum.bandwidthGrowth = 0.6;
     glass.width = 0.8;
@@ -112,7 +112,7 @@ PatchRecipe fennow() {
     p.lowestRootMidi = 40; // E2
     p.seed = 41;
     LayerRecipe body;
-    body.spectrum.chord = {{0, 0}, {7, -4}, {12, -2}, {14, -9}, {19, -6}, {24, -8}};
+    body.spectrum.chord = {{0, 0}, {7, -7}, {12, -2}, {14, -10}, {19, -8}, {24, -8}};
     body.spectrum.rolloff = 1.0;
     body.spectrum.bandwidthCents = 12;
     body.width = 0.7;
@@ -129,7 +129,7 @@ PatchRecipe fennow() {
     sub.width = 0.2;
     sub.tremolo = {1.0, 0.05};
     LayerRecipe mid;
-    mid.spectrum.chord = {{12, 0}, {19, -4}, {24, -3}};
+    mid.spectrum.chord = {{12, 0}, {19, -7}, {24, -3}};
     mid.spectrum.rolloff = 1.4;
     mid.spectrum.evenGain = 0.3;
     mid.spectrum.bandwidthCents = 18;
@@ -149,13 +149,21 @@ PatchRecipe galvio() {
     p.lowestRootMidi = 43; // G2
     p.seed = 53;
     LayerRecipe body;
-    body.spectrum.chord = {{0, 0}, {7, -5}, {12, -2}, {17, -12}, {19, -7}, {24, -6}};
+    body.spectrum.chord = {{0, 0}, {7, -9}, {12, -2}, {17, -13}, {19, -9}, {24, -6}};
     body.spectrum.rolloff = 0.9;
     body.spectrum.bandwidthCents = 15;
     body.width = 0.8;
-    body.cutoffRatio = 8;
-    body.resonance = 4.5;
-    body.sweep = {1.6, 0.05};
+    body.cutoffRatio = 10;
+    body.resonance = 0.8;
+    body.sweep = {0.6, 0.04};
+    // The same chord through a narrow band that roams over the harmonics.
+    LayerRecipe resonance = body;
+    resonance.gainDb = -3;
+    resonance.width = 1.0;
+    resonance.filterMode = FilterMode::BandPass;
+    resonance.cutoffRatio = 6;
+    resonance.resonance = 6;
+    resonance.sweep = {1.6, 0.05};
     LayerRecipe stars;
     stars.spectrum.chord = {{24, 0}, {31, -4}, {36, -6}};
     stars.spectrum.rolloff = 2.0;
@@ -165,7 +173,7 @@ PatchRecipe galvio() {
     stars.tremolo = {5.0, 0.3};
     stars.autopan = {0.6, 0.17};
     stars.cutoffRatio = 80;
-    p.layers = {body, stars};
+    p.layers = {body, resonance, stars};
     p.grains = {.layer = 0, .perSecond = 5, .lengthMs = 80, .octave = 1, .gainDb = -4};
     p.echo = {.leftMs = 375, .rightMs = 500, .feedback = 0.45, .mix = 0.35, .dampHz = 3000};
     p.reverb = {.size = 1.5, .decaySeconds = 6, .dampHz = 6000, .preDelayMs = 30, .wetDb = -2};
@@ -180,12 +188,12 @@ PatchRecipe hestra() {
     p.lowestRootMidi = 57; // A3
     p.seed = 67;
     LayerRecipe choir;
-    choir.spectrum.chord = {{0, 0}, {7, -4}, {12, -1}, {19, -6}, {24, -5}};
+    choir.spectrum.chord = {{0, 0}, {7, -8}, {12, -1}, {19, -9}, {24, -5}};
     choir.spectrum.rolloff = 0.9;
     choir.spectrum.bandwidthCents = 30;
     choir.spectrum.bandwidthGrowth = 1.1;
-    choir.spectrum.formants = {{800, 0.25, 4.0}, {1150, 0.2, 3.0}, {2900, 0.15, 1.5}};
-    choir.spectrum.formantFloor = 0.15;
+    choir.spectrum.formants = {{800, 0.3, 3.0}, {1150, 0.25, 2.0}, {2900, 0.2, 1.0}};
+    choir.spectrum.formantFloor = 0.25;
     choir.width = 1.0;
     choir.drift = {3.0, 0.15};
     choir.tremolo = {1.5, 0.07};
@@ -214,7 +222,7 @@ PatchRecipe ilvanne() {
     p.lowestRootMidi = 50; // D3
     p.seed = 71;
     LayerRecipe body;
-    body.spectrum.chord = {{0, 0}, {7, -4}, {12, -1}, {14, -11}, {19, -7}};
+    body.spectrum.chord = {{0, 0}, {7, -7}, {12, -1}, {14, -11}, {19, -10}};
     body.spectrum.rolloff = 1.1;
     body.spectrum.evenGain = 0.8;
     body.spectrum.bandwidthCents = 9;
@@ -223,7 +231,7 @@ PatchRecipe ilvanne() {
     body.resonance = 0.9;
     body.sweep = {0.4, 0.05};
     LayerRecipe grit;
-    grit.spectrum.chord = {{0, -2}, {12, 0}, {19, -5}};
+    grit.spectrum.chord = {{0, -2}, {12, 0}, {19, -8}};
     grit.spectrum.rolloff = 1.2;
     grit.spectrum.bandwidthCents = 45;
     grit.gainDb = -6;
@@ -243,15 +251,15 @@ PatchRecipe jorreth() {
     p.lowestRootMidi = 48; // C3
     p.seed = 83;
     LayerRecipe organ;
-    organ.spectrum.chord = {{0, 0}, {7, -6}, {12, -3}, {19, -9}};
-    organ.spectrum.harmonicGains = {1, .7, .45, .5, .15, .3, .05, .35, .1, .15, 0, .2};
+    organ.spectrum.chord = {{0, 0}, {7, -9}, {12, -3}, {19, -11}};
+    organ.spectrum.harmonicGains = {1, .7, .3, .5, .12, .2, .04, .35, .1, .12, 0, .2};
     organ.spectrum.bandwidthCents = 5;
     organ.width = 0.7;
     organ.cutoffRatio = 12;
-    organ.resonance = 2.5;
+    organ.resonance = 2.0;
     organ.sweep = {1.5, 0.045};
     LayerRecipe seeds;
-    seeds.spectrum.chord = {{12, 0}, {19, -5}, {24, -2}, {26, -10}};
+    seeds.spectrum.chord = {{12, 0}, {19, -8}, {24, -2}, {26, -10}};
     seeds.spectrum.rolloff = 1.4;
     seeds.spectrum.bandwidthCents = 6;
     seeds.gainDb = -14;
@@ -277,15 +285,21 @@ PatchRecipe kessil() {
     drone.drift = {2.0, 0.05};
     drone.tremolo = {1.5, 0.04};
     drone.cutoffRatio = 6;
-    drone.resonance = 3.5;
-    drone.sweep = {1.0, 0.035};
+    drone.resonance = 0.9;
+    drone.sweep = {0.8, 0.035};
+    LayerRecipe resonance = drone;
+    resonance.gainDb = -5;
+    resonance.filterMode = FilterMode::BandPass;
+    resonance.cutoffRatio = 4;
+    resonance.resonance = 5;
+    resonance.sweep = {1.2, 0.03};
     LayerRecipe sub;
     sub.spectrum.chord = {{0, 0}};
     sub.spectrum.maxHarmonics = 2;
     sub.spectrum.bandwidthCents = 3;
     sub.gainDb = -4;
     sub.width = 0.2;
-    p.layers = {drone, sub};
+    p.layers = {drone, resonance, sub};
     p.reverb = {.size = 1.6, .decaySeconds = 6, .dampHz = 1800, .preDelayMs = 30, .wetDb = -4};
     p.highPassHz = 28;
     return p;
@@ -298,8 +312,8 @@ PatchRecipe lumarre() {
     p.lowestRootMidi = 52; // E3
     p.seed = 101;
     LayerRecipe body;
-    body.spectrum.chord = {{0, -2}, {7, -7}, {12, 0}, {19, -4}, {24, -3}, {26, -10}};
-    body.spectrum.rolloff = 1.1;
+    body.spectrum.chord = {{0, -2}, {7, -9}, {12, 0}, {19, -7}, {24, -3}, {26, -10}};
+    body.spectrum.rolloff = 0.8;
     body.spectrum.bandwidthCents = 14;
     body.width = 0.9;
     body.tremolo = {2.5, 0.05};
@@ -307,15 +321,15 @@ PatchRecipe lumarre() {
     body.resonance = 0.7;
     body.sweep = {0.5, 0.03};
     LayerRecipe shimmer;
-    shimmer.spectrum.chord = {{24, 0}, {31, -3}, {36, -2}};
+    shimmer.spectrum.chord = {{24, 0}, {31, -6}, {36, -2}};
     shimmer.spectrum.rolloff = 1.8;
     shimmer.spectrum.bandwidthCents = 20;
-    shimmer.gainDb = -7;
+    shimmer.gainDb = -4;
     shimmer.width = 1.0;
     shimmer.autopan = {0.5, 0.07};
     shimmer.cutoffRatio = 60;
     p.layers = {body, shimmer};
-    p.air = {.gainDb = -32, .centreHz = 9000, .resonance = 0.6, .sweep = {0.5, 0.04}};
+    p.air = {.gainDb = -27, .centreHz = 9000, .resonance = 0.6, .sweep = {0.5, 0.04}};
     p.reverb = {.size = 1.7, .decaySeconds = 9, .dampHz = 11000, .preDelayMs = 30, .wetDb = 0};
     p.highPassHz = 100;
     return p;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <numbers>
 
 namespace padsynth {
 namespace {
@@ -10,41 +11,42 @@ namespace {
 constexpr std::array<double, 8> kLineLengths = {1433, 1601, 1867, 2053, 2251, 2399, 2617, 2797};
 // Sum of the squared weights with which the lines reach one output channel.
 constexpr double kTapPower = 4.5;
+constexpr std::array<double, 8> kInputSigns = {1, 1, -1, -1, 1, 1, -1, -1};
 constexpr std::array<double, 4> kDiffuserLengths = {142, 107, 379, 277};
 
 std::size_t scaled(double samplesAt48k, double factor, double sampleRate) {
-    return static_cast<std::size_t>(std::max(1.0, samplesAt48k * factor * sampleRate / 48000.0));
+    return std::max(DelayLine::kMaxBlock,
+                    static_cast<std::size_t>(samplesAt48k * factor * sampleRate / 48000.0));
 }
 
-// In-place fast Walsh-Hadamard transform of eight values, normalised to keep energy.
-void hadamard(std::array<double, 8>& v) {
-    for (std::size_t half = 1; half < 8; half *= 2) {
-        for (std::size_t start = 0; start < 8; start += 2 * half) {
-            for (std::size_t k = start; k < start + half; ++k) {
-                const double a = v[k];
-                const double b = v[k + half];
-                v[k] = a + b;
-                v[k + half] = a - b;
-            }
-        }
-    }
-    const double norm = 1.0 / std::sqrt(8.0);
-    for (double& x : v) {
-        x *= norm;
-    }
+// The 8-point fast Walsh-Hadamard transform, written out so that it stays in registers.
+inline void hadamard(std::array<double, 8>& v) {
+    const double a0 = v[0] + v[1], a1 = v[0] - v[1], a2 = v[2] + v[3], a3 = v[2] - v[3];
+    const double a4 = v[4] + v[5], a5 = v[4] - v[5], a6 = v[6] + v[7], a7 = v[6] - v[7];
+    const double b0 = a0 + a2, b1 = a1 + a3, b2 = a0 - a2, b3 = a1 - a3;
+    const double b4 = a4 + a6, b5 = a5 + a7, b6 = a4 - a6, b7 = a5 - a7;
+    v = {b0 + b4, b1 + b5, b2 + b6, b3 + b7, b0 - b4, b1 - b5, b2 - b6, b3 - b7};
 }
 
 } // namespace
 
+void Reverb::AllPass::process(double* samples, std::size_t n) {
+    double delayed[DelayLine::kMaxBlock];
+    double into[DelayLine::kMaxBlock];
+    line.read(delayed, n);
+    for (std::size_t i = 0; i < n; ++i) {
+        into[i] = samples[i] + gain * delayed[i];
+        samples[i] = delayed[i] - gain * into[i];
+    }
+    line.write(into, n);
+}
+
 Reverb::Reverb(const ReverbRecipe& recipe, double sampleRate)
     : wet_(std::pow(10.0, recipe.wetDb / 20.0)), dry_(std::pow(10.0, recipe.dryDb / 20.0)) {
-    const auto preDelay =
-        static_cast<std::size_t>(std::max(1.0, recipe.preDelayMs * 0.001 * sampleRate));
-    preDelayLeft_.resize(preDelay);
-    preDelayRight_.resize(preDelay + scaled(37, 1.0, sampleRate));
-    for (std::size_t i = 0; i < diffuseLeft_.size(); ++i) {
-        diffuseLeft_[i].setup(scaled(kDiffuserLengths[i], 1.0, sampleRate), 0.65);
-        diffuseRight_[i].setup(scaled(kDiffuserLengths[i] * 1.13, 1.0, sampleRate), 0.65);
+    const double preDelay = recipe.preDelayMs * 0.001 * 48000.0;
+    preDelay_.resize(scaled(preDelay, 1.0, sampleRate));
+    for (std::size_t i = 0; i < kDiffusers; ++i) {
+        diffusers_[i].line.resize(scaled(kDiffuserLengths[i], 1.0, sampleRate));
     }
     for (std::size_t i = 0; i < kLines; ++i) {
         const std::size_t length = scaled(kLineLengths[i], recipe.size, sampleRate);
@@ -52,7 +54,7 @@ Reverb::Reverb(const ReverbRecipe& recipe, double sampleRate)
         // -60 dB after decaySeconds, whatever the line length.
         feedbackGain_[i] =
             std::pow(10.0, -3.0 * static_cast<double>(length) / (recipe.decaySeconds * sampleRate));
-        damping_[i].setup(recipe.dampHz, sampleRate);
+        dampingCoefficient_[i] = std::exp(-2.0 * std::numbers::pi * recipe.dampHz / sampleRate);
     }
     // Scale the wet path so that wetDb is its level against the dry signal for a steady input
     // (ignoring damping): the network's recirculation gain grows with the decay time.
@@ -63,27 +65,51 @@ Reverb::Reverb(const ReverbRecipe& recipe, double sampleRate)
     wet_ /= std::sqrt(kTapPower * recirculation);
 }
 
-void Reverb::process(double inLeft, double inRight, double& outLeft, double& outRight) {
-    double left = preDelayLeft_.push(inLeft);
-    double right = preDelayRight_.push(inRight);
-    for (std::size_t i = 0; i < diffuseLeft_.size(); ++i) {
-        left = diffuseLeft_[i].process(left);
-        right = diffuseRight_[i].process(right);
+void Reverb::process(double* left, double* right, std::size_t n) {
+    constexpr std::size_t kBlock = DelayLine::kMaxBlock;
+    double mid[kBlock], input[kBlock];
+    for (std::size_t i = 0; i < n; ++i) {
+        mid[i] = std::numbers::sqrt2 / 2.0 * (left[i] + right[i]); // keeps a wide pad's power
+    }
+    preDelay_.read(input, n);
+    preDelay_.write(mid, n);
+    for (AllPass& diffuser : diffusers_) {
+        diffuser.process(input, n);
     }
 
-    std::array<double, kLines> taps{};
-    for (std::size_t i = 0; i < kLines; ++i) {
-        taps[i] = damping_[i].process(lines_[i].front()) * feedbackGain_[i];
+    double taps[kLines][kBlock];
+    for (std::size_t line = 0; line < kLines; ++line) {
+        lines_[line].read(taps[line], n);
     }
-    const double wetLeft = taps[0] - taps[2] + taps[4] - taps[6] + 0.5 * (taps[1] - taps[5]);
-    const double wetRight = taps[1] - taps[3] + taps[5] - taps[7] + 0.5 * (taps[2] - taps[6]);
-    hadamard(taps);
-    for (std::size_t i = 0; i < kLines; ++i) {
-        const double input = i % 2 == 0 ? left : right;
-        lines_[i].push(taps[i] + input);
+    const double norm = 1.0 / std::sqrt(static_cast<double>(kLines));
+    // Local copies: the compiler cannot keep members in registers across stores to the blocks.
+    std::array<double, kLines> damping = dampingState_;
+    const std::array<double, kLines> coefficient = dampingCoefficient_;
+    const std::array<double, kLines> gain = feedbackGain_;
+    const double dry = dry_, wet = wet_;
+    for (std::size_t i = 0; i < n; ++i) {
+        // One-pole low-pass in each line's loop, then the line's decay.
+        std::array<double, kLines> v{};
+        for (std::size_t line = 0; line < kLines; ++line) {
+            const double in = taps[line][i];
+            damping[line] = in + coefficient[line] * (damping[line] - in);
+            v[line] = damping[line] * gain[line];
+        }
+        const double wetLeft = v[0] - v[2] + v[4] - v[6] + 0.5 * (v[1] - v[5]);
+        const double wetRight = v[1] - v[3] + v[5] - v[7] + 0.5 * (v[2] - v[6]);
+        left[i] = dry * left[i] + wet * wetLeft;
+        right[i] = dry * right[i] + wet * wetRight;
+        // Hadamard mixing (a fast Walsh-Hadamard transform, normalised), then the input, with
+        // alternating signs so that the two sides' sums start out apart.
+        hadamard(v);
+        for (std::size_t line = 0; line < kLines; ++line) {
+            taps[line][i] = norm * v[line] + kInputSigns[line] * input[i];
+        }
     }
-    outLeft = dry_ * inLeft + wet_ * wetLeft;
-    outRight = dry_ * inRight + wet_ * wetRight;
+    dampingState_ = damping;
+    for (std::size_t line = 0; line < kLines; ++line) {
+        lines_[line].write(taps[line], n);
+    }
 }
 
 } // namespace padsynth

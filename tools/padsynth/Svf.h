@@ -44,20 +44,4 @@ private:
     double ic1_ = 0.0, ic2_ = 0.0;
 };
 
-// One-pole low-pass, for damping inside feedback loops.
-class OnePole {
-public:
-    void setup(double cutoffHz, double sampleRate) {
-        coefficient_ = std::exp(-2.0 * std::numbers::pi * cutoffHz / sampleRate);
-    }
-    double process(double in) {
-        state_ = in + coefficient_ * (state_ - in);
-        return state_;
-    }
-
-private:
-    double coefficient_ = 0.0;
-    double state_ = 0.0;
-};
-
 } // namespace padsynth
