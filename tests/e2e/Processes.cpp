@@ -65,9 +65,13 @@ int statusOf(int waitStatus) {
 
 ChildProcess::ChildProcess(const std::vector<std::string>& arguments,
                            const EnvironmentChanges& changes,
-                           const std::vector<int>& inheritedDescriptors) {
+                           const std::vector<int>& inheritedDescriptors, Output output) {
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
+    if (output == Output::discarded) {
+        posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+        posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+    }
     for (int descriptor : inheritedDescriptors) {
         // Duplicating a descriptor onto itself clears its close-on-exec flag in the child.
         posix_spawn_file_actions_adddup2(&actions, descriptor, descriptor);
@@ -180,7 +184,7 @@ VirtualDisplay::VirtualDisplay(int width, int height, const std::string& framebu
         std::vector<std::string>{"Xvfb", "-displayfd", std::to_string(ready[1]), "-screen", "0",
                                  std::to_string(width) + "x" + std::to_string(height) + "x24",
                                  "-nolisten", "tcp", "-fbdir", folder},
-        EnvironmentChanges{}, std::vector<int>{ready[1]});
+        EnvironmentChanges{}, std::vector<int>{ready[1]}, ChildProcess::Output::discarded);
     close(ready[1]);
     // The server writes its display number once it accepts clients.
     std::string text;

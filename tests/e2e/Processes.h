@@ -16,8 +16,9 @@ using EnvironmentChanges = std::map<std::string, std::optional<std::string>>;
 // leaves nothing running.
 class ChildProcess {
 public:
+    enum class Output { shown, discarded };
     ChildProcess(const std::vector<std::string>& arguments, const EnvironmentChanges& changes,
-                 const std::vector<int>& inheritedDescriptors = {});
+                 const std::vector<int>& inheritedDescriptors = {}, Output output = Output::shown);
     ~ChildProcess();
     ChildProcess(const ChildProcess&) = delete;
     ChildProcess& operator=(const ChildProcess&) = delete;

@@ -1,0 +1,48 @@
+// Painting the whole live screen while its top bar dissolves to a patch's picture (3.5 s at the
+// default crossfade): every frame of the dissolve at 60 frames a second, laid out and painted
+// offscreen, at one and at two device pixels per point.
+
+#include "BenchSupport.h"
+#include "model/UserManager.h"
+#include "platform/audio/OfflineOutput.h"
+#include "platform/core/Bundle.h"
+#include "platform/core/RunLoop.h"
+#include "platform/ui/TestDriver.h"
+#include "screens/LiveViewController.h"
+
+#include <QApplication>
+#include <cstdio>
+
+int main(int argc, char** argv) {
+    bench::XdgFolders folders;
+    folders.applyToThisProcess();
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication application(argc, argv);
+    core::Bundle::setMainResourceRoot(MORVELLA_TEST_RESOURCES);
+    core::RunLoop::useVirtualClock();
+    audio::OfflineOutput::install();
+    auto& users = morvella::UserManager::shared();
+    users.thisUser = users.loadUser();
+
+    auto live = std::make_shared<morvella::LiveViewController>();
+    ui::TestDriver driver(live);
+    driver.advance(4);
+    for (double pixelsPerPoint : {1.0, 2.0}) {
+        // Alternate keys, so that each round dissolves between two different pictures.
+        driver.tap(*live->collectionView->cellForItem({0, pixelsPerPoint == 1.0 ? 3 : 5}));
+        std::vector<double> frames;
+        constexpr double frameSeconds = 1.0 / 60;
+        for (double elapsed = 0; elapsed < 3.5; elapsed += frameSeconds) {
+            driver.advance(frameSeconds);
+            const auto start = bench::Clock::now();
+            driver.screenshot(pixelsPerPoint);
+            frames.push_back(bench::millisecondsSince(start));
+        }
+        std::printf("Whole live screen during a top-bar dissolve, %.0fx: median %.2f ms a frame, "
+                    "90th percentile %.2f ms (%zu frames)\n",
+                    pixelsPerPoint, bench::median(frames), bench::percentile(frames, 0.9),
+                    frames.size());
+        driver.advance(4);
+    }
+    return 0;
+}
