@@ -109,7 +109,7 @@ PatchRecipe fennow() {
     PatchRecipe p;
     p.name = "Fennow";
     p.description = "Warm, amicable, dynamic: a low analogue pad whose filter breathes.";
-    p.lowestRootMidi = 40; // E2
+    p.lowestRootMidi = 43; // G2
     p.seed = 41;
     LayerRecipe body;
     body.spectrum.chord = {{0, 0}, {7, -7}, {12, -2}, {14, -10}, {19, -8}, {24, -8}};
@@ -118,7 +118,7 @@ PatchRecipe fennow() {
     body.width = 0.7;
     body.drift = {2.0, 0.08};
     body.tremolo = {2.5, 0.09};
-    body.cutoffRatio = 5;
+    body.cutoffRatio = 7;
     body.resonance = 1.0;
     body.sweep = {1.0, 0.07};
     LayerRecipe sub;
@@ -275,7 +275,7 @@ PatchRecipe kessil() {
     PatchRecipe p;
     p.name = "Kessil";
     p.description = "Deep, dark, resonant: a low drone under a slow resonant low-pass.";
-    p.lowestRootMidi = 33; // A1
+    p.lowestRootMidi = 31; // G1
     p.seed = 97;
     LayerRecipe drone;
     drone.spectrum.chord = {{0, 0}, {7, -10}, {12, -1}, {19, -9}, {24, -6}};
@@ -284,13 +284,13 @@ PatchRecipe kessil() {
     drone.width = 0.6;
     drone.drift = {2.0, 0.05};
     drone.tremolo = {1.5, 0.04};
-    drone.cutoffRatio = 6;
+    drone.cutoffRatio = 4.5;
     drone.resonance = 0.9;
     drone.sweep = {0.8, 0.035};
     LayerRecipe resonance = drone;
     resonance.gainDb = -5;
     resonance.filterMode = FilterMode::BandPass;
-    resonance.cutoffRatio = 4;
+    resonance.cutoffRatio = 3;
     resonance.resonance = 5;
     resonance.sweep = {1.2, 0.03};
     LayerRecipe sub;
