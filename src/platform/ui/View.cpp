@@ -171,8 +171,6 @@ void View::setNeedsDisplay() {
 View* View::hitTest(Point point) {
     if (hidden || !interactive || !pointInside(point))
         return nullptr;
-    // A subview may be removed by nothing here, but hold them anyway: hit testing must not
-    // depend on what happens to the hierarchy later.
     for (auto child = children.rbegin(); child != children.rend(); ++child) {
         const Rect frame = (*child)->frameRect;
         if (View* hit = (*child)->hitTest({point.x - frame.minX(), point.y - frame.minY()})) {
