@@ -140,8 +140,10 @@ private:
 };
 
 // The shape of the file: a few milliseconds' opening ramp, full level until `releaseSeconds`
-// before the end, then a smooth fall to silence (a cubed quarter cosine: no corner where it
-// starts, about -84 dB 100 ms before the end).
+// before the end, then a smooth fall to silence: cos^3(pi/2 u^2) over the release (u from 0 to
+// 1) has no corner where it starts, is down 2 dB half-way, 12 dB a second before the end and
+// about 66 dB 100 ms before it. Holding up through the first half keeps the dip small where the
+// player crossfades into the next copy of the file, which starts 4 seconds before the end.
 void applyEnvelope(std::vector<float>& interleaved, const RenderSettings& settings) {
     const std::size_t frames = interleaved.size() / 2;
     const auto scale = [&](std::size_t frame, double gain) {
@@ -159,7 +161,7 @@ void applyEnvelope(std::vector<float>& interleaved, const RenderSettings& settin
     const std::size_t first = frames - releaseFrames;
     for (std::size_t n = first; n < frames; ++n) {
         const double u = static_cast<double>(n - first) / static_cast<double>(releaseFrames);
-        const double c = std::cos(0.5 * std::numbers::pi * u);
+        const double c = std::cos(0.5 * std::numbers::pi * u * u);
         scale(n, c * c * c);
     }
 }
