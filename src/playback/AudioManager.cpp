@@ -10,6 +10,7 @@
 #include "playback/SelectionManager.h"
 
 #include <cmath>
+#include <tuple>
 
 namespace morvella {
 namespace {
@@ -153,10 +154,9 @@ void AudioManager::updateNowPlayingInfo() {
     const auto& patch = players.front()->patch;
     media::NowPlayingInfo info;
     info.title = patch->name;
-    if (auto image = core::Image::fromData(patch->marbleSelectedImage)) {
+    if (auto size = core::Image::pngSize(patch->marbleSelectedImage)) {
         info.artworkPng = patch->marbleSelectedImage;
-        info.artworkWidth = image->width();
-        info.artworkHeight = image->height();
+        std::tie(info.artworkWidth, info.artworkHeight) = *size;
     }
     media::NowPlayingInfoCenter::defaultCenter().setNowPlayingInfo(std::move(info));
 }

@@ -36,15 +36,24 @@ std::optional<std::vector<std::uint8_t>> Image::namedPngData(std::string_view na
     QFile file(QString::fromStdString(*path));
     if (!file.open(QIODevice::ReadOnly))
         return std::nullopt;
-    const QByteArray png = file.readAll();
-    QBuffer buffer;
-    buffer.setData(png);
-    buffer.open(QIODevice::ReadOnly);
-    // Reads the header only: enough to refuse a file that is not a PNG picture.
-    QImageReader reader(&buffer, "PNG");
-    if (!reader.canRead() || reader.size().isEmpty())
+    const QByteArray contents = file.readAll();
+    std::vector<std::uint8_t> png(contents.begin(), contents.end());
+    // The header is enough to refuse a file that is not a PNG picture.
+    if (!pngSize(png))
         return std::nullopt;
-    return std::vector<std::uint8_t>(png.begin(), png.end());
+    return png;
+}
+
+std::optional<std::pair<int, int>> Image::pngSize(const std::vector<std::uint8_t>& encoded) {
+    QByteArray png = QByteArray::fromRawData(reinterpret_cast<const char*>(encoded.data()),
+                                             static_cast<qsizetype>(encoded.size()));
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer, "PNG");
+    const QSize size = reader.size();
+    if (!reader.canRead() || size.isEmpty())
+        return std::nullopt;
+    return std::pair{size.width(), size.height()};
 }
 
 std::optional<Image> Image::fromData(const std::vector<std::uint8_t>& encoded) {

@@ -4,6 +4,7 @@
 #include <memory>
 #include <optional>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace core {
@@ -13,6 +14,8 @@ class Image {
 public:
     static std::optional<Image> named(std::string_view name);
     static std::optional<Image> fromData(const std::vector<std::uint8_t>& encoded);
+    // Width and height of PNG data, read from its header without decoding the picture.
+    static std::optional<std::pair<int, int>> pngSize(const std::vector<std::uint8_t>& encoded);
     // The PNG bytes of a named image as they ship, checked to be a readable PNG without decoding
     // the whole picture.
     static std::optional<std::vector<std::uint8_t>> namedPngData(std::string_view name);
@@ -29,4 +32,4 @@ private:
     std::shared_ptr<const Impl> impl;
 };
 
-}  // namespace core
+} // namespace core
