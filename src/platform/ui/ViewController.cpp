@@ -1,5 +1,7 @@
 #include "platform/ui/ViewController.h"
 
+#include "platform/ui/Presentation.h"
+#include "platform/ui/Screen.h"
 #include "platform/ui/View.h"
 
 namespace ui {
@@ -7,6 +9,8 @@ namespace ui {
 ViewController::ViewController() = default;
 
 ViewController::~ViewController() {
+    if (presentation)
+        presentation->abandon();
     if (rootView)
         rootView->controller = nullptr;
 }
@@ -22,7 +26,9 @@ const std::shared_ptr<View>& ViewController::view() {
 }
 
 void ViewController::loadView() {
-    setView(std::make_shared<View>());
+    // As on the phone: a screen's view starts at the screen's size, which a screen that builds
+    // its own root view from its frame relies on.
+    setView(std::make_shared<View>(Screen::main().bounds()));
 }
 
 void ViewController::setView(std::shared_ptr<View> view) {
