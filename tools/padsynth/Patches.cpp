@@ -7,10 +7,10 @@ namespace {
 // colour tones are the ninth and the eleventh (second and fourth), which sit in both the major
 // and the minor scale, so every pad fits a song in its key whatever its mode.
 
+// Lush, vibrant, lively: a wide string-like ensemble that shimmers.
 PatchRecipe ambrel() {
     PatchRecipe p;
     p.name = "Ambrel";
-    p.description = "Lush, vibrant, lively: a wide string-like ensemble that shimmers.";
     p.lowestRootMidi = 48; // C3
     p.seed = 11;
     LayerRecipe body;
@@ -38,10 +38,10 @@ PatchRecipe ambrel() {
     return p;
 }
 
+// Airy, bright, nebulous: smeared high partials, breath and a wide haze.
 PatchRecipe corvane() {
     PatchRecipe p;
     p.name = "Corvane";
-    p.description = "Airy, bright, nebulous: smeared high partials, breath and a wide haze.";
     p.lowestRootMidi = 54; // F#3
     p.seed = 23;
     LayerRecipe haze;
@@ -72,10 +72,10 @@ PatchRecipe corvane() {
     return p;
 }
 
+// Cool, brisk, icy: glassy partials with a quick flutter, no warmth below.
 PatchRecipe dellisk() {
     PatchRecipe p;
     p.name = "Dellisk";
-    p.description = "Cool, brisk, icy: glassy partials with a quick flutter, no warmth below.";
     p.lowestRootMidi = 57; // A3
     p.seed = 37;
     LayerRecipe glass;
@@ -105,10 +105,10 @@ PatchRecipe dellisk() {
     return p;
 }
 
+// Warm, amicable, dynamic: a low analogue pad whose filter breathes.
 PatchRecipe fennow() {
     PatchRecipe p;
     p.name = "Fennow";
-    p.description = "Warm, amicable, dynamic: a low analogue pad whose filter breathes.";
     p.lowestRootMidi = 43; // G2
     p.seed = 41;
     LayerRecipe body;
@@ -142,10 +142,10 @@ PatchRecipe fennow() {
     return p;
 }
 
+// Spacey, quirky, resonant: a resonant sweep, blips an octave up, echoes.
 PatchRecipe galvio() {
     PatchRecipe p;
     p.name = "Galvio";
-    p.description = "Spacey, quirky, resonant: a resonant sweep, blips an octave up, echoes.";
     p.lowestRootMidi = 43; // G2
     p.seed = 53;
     LayerRecipe body;
@@ -181,10 +181,10 @@ PatchRecipe galvio() {
     return p;
 }
 
+// Distant, cold, angelic: a far choir on 'ah' and 'oo', mostly reverb.
 PatchRecipe hestra() {
     PatchRecipe p;
     p.name = "Hestra";
-    p.description = "Distant, cold, angelic: a far choir on 'ah' and 'oo', mostly reverb.";
     p.lowestRootMidi = 57; // A3
     p.seed = 67;
     LayerRecipe choir;
@@ -215,10 +215,10 @@ PatchRecipe hestra() {
     return p;
 }
 
+// Warm, present, textural: a close bowed body with rosin and grit.
 PatchRecipe ilvanne() {
     PatchRecipe p;
     p.name = "Ilvanne";
-    p.description = "Warm, present, textural: a close bowed body with rosin and grit.";
     p.lowestRootMidi = 50; // D3
     p.seed = 71;
     LayerRecipe body;
@@ -244,10 +244,10 @@ PatchRecipe ilvanne() {
     return p;
 }
 
+// Harmonic, moving, granular: organ-like harmonics swept, a cloud of grains.
 PatchRecipe jorreth() {
     PatchRecipe p;
     p.name = "Jorreth";
-    p.description = "Harmonic, moving, granular: organ-like harmonics swept, a cloud of grains.";
     p.lowestRootMidi = 48; // C3
     p.seed = 83;
     LayerRecipe organ;
@@ -271,10 +271,10 @@ PatchRecipe jorreth() {
     return p;
 }
 
+// Deep, dark, resonant: a low drone under a slow resonant low-pass.
 PatchRecipe kessil() {
     PatchRecipe p;
     p.name = "Kessil";
-    p.description = "Deep, dark, resonant: a low drone under a slow resonant low-pass.";
     p.lowestRootMidi = 31; // G1
     p.seed = 97;
     LayerRecipe drone;
@@ -305,10 +305,10 @@ PatchRecipe kessil() {
     return p;
 }
 
+// Airy, atmospheric, bright: clear high voices in a long bright space.
 PatchRecipe lumarre() {
     PatchRecipe p;
     p.name = "Lumarre";
-    p.description = "Airy, atmospheric, bright: clear high voices in a long bright space.";
     p.lowestRootMidi = 52; // E3
     p.seed = 101;
     LayerRecipe body;

@@ -88,7 +88,6 @@ struct ReverbRecipe {
 
 struct PatchRecipe {
     std::string name;
-    std::string description;
     int lowestRootMidi = 48; // the twelve roots lie in the octave from here
     std::vector<LayerRecipe> layers;
     GrainRecipe grains;
