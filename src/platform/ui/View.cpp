@@ -1,5 +1,6 @@
 #include "platform/ui/View.h"
 
+#include "platform/ui/GestureRecognizer.h"
 #include "platform/ui/LayoutPass.h"
 #include "platform/ui/Touch.h"
 #include "platform/ui/TransitionDriver.h"
@@ -184,23 +185,40 @@ bool View::pointInside(Point point) const {
     return bounds().contains(point);
 }
 
+void View::addGestureRecognizer(std::shared_ptr<GestureRecognizer> recognizer) {
+    recognizer->attachedView = this;
+    recognizers.push_back(std::move(recognizer));
+}
+
+// Gives a touch to the view's recognisers, if it has any: a copy of the list, and the view kept
+// alive, since a recogniser's action may take the view away.
+template <class Handler> bool View::recognise(const Touch& touch, Handler handler) {
+    if (recognizers.empty())
+        return false;
+    const auto self = shared_from_this();
+    const auto watching = recognizers;
+    for (const auto& recognizer : watching)
+        ((*recognizer).*handler)(touch);
+    return true;
+}
+
 void View::touchesBegan(const Touch& touch) {
-    if (parent != nullptr)
+    if (!recognise(touch, &GestureRecognizer::touchesBegan) && parent != nullptr)
         parent->touchesBegan(touch);
 }
 
 void View::touchesMoved(const Touch& touch) {
-    if (parent != nullptr)
+    if (!recognise(touch, &GestureRecognizer::touchesMoved) && parent != nullptr)
         parent->touchesMoved(touch);
 }
 
 void View::touchesEnded(const Touch& touch) {
-    if (parent != nullptr)
+    if (!recognise(touch, &GestureRecognizer::touchesEnded) && parent != nullptr)
         parent->touchesEnded(touch);
 }
 
 void View::touchesCancelled(const Touch& touch) {
-    if (parent != nullptr)
+    if (!recognise(touch, &GestureRecognizer::touchesCancelled) && parent != nullptr)
         parent->touchesCancelled(touch);
 }
 

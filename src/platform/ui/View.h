@@ -11,6 +11,7 @@
 
 namespace ui {
 
+class GestureRecognizer;
 class GraphicsContext;
 class Touch;
 class ViewController;
@@ -113,6 +114,12 @@ public:
     virtual void touchesMoved(const Touch& touch);
     virtual void touchesEnded(const Touch& touch);
     virtual void touchesCancelled(const Touch& touch);
+    // A view with gesture recognisers gives them the touches that reach it instead of passing
+    // them to its superview. It holds them.
+    void addGestureRecognizer(std::shared_ptr<GestureRecognizer> recognizer);
+    const std::vector<std::shared_ptr<GestureRecognizer>>& gestureRecognizers() const {
+        return recognizers;
+    }
 
     // Layout.
     bool translatesAutoresizingMaskIntoConstraints() const { return autoresizingConstraints; }
@@ -172,6 +179,7 @@ private:
     friend class detail::TransitionDriver;
 
     void markWindowNeedsLayout();
+    template <class Handler> bool recognise(const Touch& touch, Handler handler);
     void dropConstraintsReaching(const View& removed);
 
     Rect frameRect;
@@ -187,6 +195,7 @@ private:
     bool hidden = false;
     Layer layerStyle{*this};
     bool interactive = true;
+    std::vector<std::shared_ptr<GestureRecognizer>> recognizers;
 
     bool autoresizingConstraints = true;
     bool needsLayoutFlag = true;
