@@ -10,7 +10,9 @@ namespace ui {
 
 enum class ControlEvent {
     // A touch that began in the control ended inside it.
-    touchUpInside
+    touchUpInside,
+    // The user changed the control's value (a slider's, a segmented control's selection).
+    valueChanged,
 };
 
 // A view that turns touches into actions sent to targets.
