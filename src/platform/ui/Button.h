@@ -12,13 +12,11 @@ namespace ui {
 class ImageView;
 class Label;
 
-// The states a button keeps a title, colour or image for. Only the normal state's are shown.
-enum class ControlState { normal };
-
-// A button of the custom type. It shows, back to front, its background image stretched over its
-// bounds, its image at its own size (shrunk to fit, keeping its shape) in the middle, and its
-// title in white on one line in the middle; each only once set, so a button that sets none shows
-// only the subviews given to it. Its intrinsic content size is its image's, else its title's.
+// A button of the custom type; it shows the look set for the normal state. It shows, back to front,
+// its background image stretched over its bounds, its image at its own size (shrunk to fit, keeping
+// its shape) in the middle, and its title in white on one line in the middle; each only once set,
+// so a button that sets none shows only the subviews given to it. Its intrinsic content size is its
+// image's, else its title's.
 class Button : public Control {
 public:
     void setTitle(std::string title, ControlState state);

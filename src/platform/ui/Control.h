@@ -15,6 +15,9 @@ enum class ControlEvent {
     valueChanged,
 };
 
+// The states a control keeps a look for.
+enum class ControlState { normal, selected };
+
 // A view that turns touches into actions sent to targets.
 //
 // A target and action are kept until the control goes; the target is not owned and must outlive
