@@ -4,7 +4,6 @@
 #include "Random.h"
 
 #include <cmath>
-#include <numbers>
 
 namespace padsynth {
 namespace {
@@ -17,14 +16,12 @@ double fromDb(double db) {
 
 LayerVoice::LayerVoice(const LayerRecipe& recipe, double rootHz, double sampleRate, const Fft& fft,
                        Random& random)
-    : recipe_(recipe), table_(PadTable::build(recipe.spectrum, rootHz, sampleRate, fft, random)),
+    : recipe_(recipe),
+      table_(PadTable::build(recipe.spectrum, recipe.width, rootHz, sampleRate, fft, random)),
       sampleRate_(sampleRate), cutoffHz_(rootHz * recipe.cutoffRatio), gain_(fromDb(recipe.gainDb)),
       driftLeft_(recipe.drift.rateHz, random), driftRight_(recipe.drift.rateHz * 1.13, random),
       tremolo_(recipe.tremolo.rateHz, random), pan_(recipe.autopan.rateHz, random),
       sweep_(recipe.sweep.rateHz, random) {
-    const double angle = recipe.width * std::numbers::pi / 4.0;
-    common_ = std::cos(angle);
-    difference_ = std::sin(angle);
     state_ = controlsAt(0.0);
 }
 
@@ -49,8 +46,8 @@ void LayerVoice::render(std::size_t start, std::size_t frames, double* left, dou
     for (std::size_t i = 0; i < frames; ++i) {
         const double x1 = table_.readLeft(readLeft);
         const double x2 = table_.readRight(readRight);
-        const double l = filterLeft_.process(common_ * x1 + difference_ * x2, recipe_.filterMode);
-        const double r = filterRight_.process(common_ * x1 - difference_ * x2, recipe_.filterMode);
+        const double l = filterLeft_.process(x1, recipe_.filterMode);
+        const double r = filterRight_.process(x2, recipe_.filterMode);
         left[i] += level * (1.0 + pan) * l;
         right[i] += level * (1.0 - pan) * r;
         readLeft += 1.0 + offsetLeftStep;

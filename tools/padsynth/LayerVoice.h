@@ -37,7 +37,6 @@ private:
     double sampleRate_;
     double cutoffHz_;
     double gain_;
-    double common_ = 1.0, difference_ = 0.0;
     Drift driftLeft_, driftRight_, tremolo_, pan_, sweep_;
     Svf filterLeft_, filterRight_;
     Controls state_;

@@ -48,6 +48,25 @@ void applyEnvelope(std::vector<float>& interleaved, const RenderSettings& settin
     }
 }
 
+// Equal power on both sides: a few narrow partials through the reverb can lean one way, and a
+// pad that a musician pans with the app's pan control should start from the centre.
+void balanceChannels(std::vector<float>& interleaved) {
+    double left = 0.0, right = 0.0;
+    for (std::size_t i = 0; i + 1 < interleaved.size(); i += 2) {
+        left += static_cast<double>(interleaved[i]) * interleaved[i];
+        right += static_cast<double>(interleaved[i + 1]) * interleaved[i + 1];
+    }
+    if (left <= 0.0 || right <= 0.0) {
+        return;
+    }
+    const auto leftGain = static_cast<float>(std::sqrt(std::sqrt(right / left)));
+    const auto rightGain = static_cast<float>(std::sqrt(std::sqrt(left / right)));
+    for (std::size_t i = 0; i + 1 < interleaved.size(); i += 2) {
+        interleaved[i] *= leftGain;
+        interleaved[i + 1] *= rightGain;
+    }
+}
+
 } // namespace
 
 std::vector<float> renderPad(const PatchRecipe& patch, int key, const RenderSettings& settings,
@@ -101,6 +120,7 @@ std::vector<float> renderPad(const PatchRecipe& patch, int key, const RenderSett
         }
     }
 
+    balanceChannels(out);
     applyEnvelope(out, settings);
     const double rawLufs = integratedLoudness(out, sampleRate);
     const auto gain = static_cast<float>(std::pow(10.0, (settings.targetLufs - rawLufs) / 20.0));

@@ -43,8 +43,8 @@ double ceilingGain(const SpectrumRecipe& recipe, double hz, double sampleRate) {
 
 } // namespace
 
-PadTable PadTable::build(const SpectrumRecipe& recipe, double rootHz, double sampleRate,
-                         const Fft& fft, Random& random) {
+PadTable PadTable::build(const SpectrumRecipe& recipe, double width, double rootHz,
+                         double sampleRate, const Fft& fft, Random& random) {
     const std::size_t size = fft.size();
     const std::size_t bins = size / 2;
     const double binHz = sampleRate / static_cast<double>(size);
@@ -81,7 +81,7 @@ PadTable PadTable::build(const SpectrumRecipe& recipe, double rootHz, double sam
     for (std::size_t bin = 1; bin < bins; ++bin) {
         const double a = amplitude[bin];
         const double left = random.between(0.0, 2.0 * std::numbers::pi);
-        const double right = random.between(0.0, 2.0 * std::numbers::pi);
+        const double right = left + width * random.between(-std::numbers::pi, std::numbers::pi);
         if (a == 0.0) {
             continue;
         }

@@ -12,7 +12,8 @@ class Random;
 
 // A seamlessly looping stereo wavetable holding a whole chord: every partial is a narrow band of
 // random-phase bins, made in the frequency domain and brought back with one inverse FFT. The two
-// channels share the spectrum but not the phases, so they are decorrelated (width for free).
+// channels share the magnitude spectrum, so they are always equally loud; their phases differ by
+// up to width x 180 degrees per bin, from mono (0) to fully decorrelated (1).
 struct PadTable {
     std::vector<float> left;
     std::vector<float> right;
@@ -24,8 +25,8 @@ struct PadTable {
     float readLeft(double position) const { return read(left, position); }
     float readRight(double position) const { return read(right, position); }
 
-    static PadTable build(const SpectrumRecipe& recipe, double rootHz, double sampleRate,
-                          const Fft& fft, Random& random);
+    static PadTable build(const SpectrumRecipe& recipe, double width, double rootHz,
+                          double sampleRate, const Fft& fft, Random& random);
 
 private:
     static float read(const std::vector<float>& table, double position) {

@@ -188,7 +188,7 @@ PatchRecipe hestra() {
     p.lowestRootMidi = 57; // A3
     p.seed = 67;
     LayerRecipe choir;
-    choir.spectrum.chord = {{0, 0}, {7, -8}, {12, -1}, {19, -9}, {24, -5}};
+    choir.spectrum.chord = {{0, 0}, {7, -10}, {12, -1}, {19, -11}, {24, -5}};
     choir.spectrum.rolloff = 0.9;
     choir.spectrum.bandwidthCents = 30;
     choir.spectrum.bandwidthGrowth = 1.1;
@@ -251,15 +251,15 @@ PatchRecipe jorreth() {
     p.lowestRootMidi = 48; // C3
     p.seed = 83;
     LayerRecipe organ;
-    organ.spectrum.chord = {{0, 0}, {7, -9}, {12, -3}, {19, -11}};
-    organ.spectrum.harmonicGains = {1, .7, .3, .5, .12, .2, .04, .35, .1, .12, 0, .2};
+    organ.spectrum.chord = {{0, 0}, {7, -11}, {12, -3}, {19, -12}};
+    organ.spectrum.harmonicGains = {1, .7, .22, .5, .12, .16, .04, .35, .08, .12, 0, .18};
     organ.spectrum.bandwidthCents = 5;
     organ.width = 0.7;
     organ.cutoffRatio = 12;
     organ.resonance = 2.0;
     organ.sweep = {1.5, 0.045};
     LayerRecipe seeds;
-    seeds.spectrum.chord = {{12, 0}, {19, -8}, {24, -2}, {26, -10}};
+    seeds.spectrum.chord = {{12, 0}, {19, -10}, {24, -2}, {26, -10}};
     seeds.spectrum.rolloff = 1.4;
     seeds.spectrum.bandwidthCents = 6;
     seeds.gainDb = -14;

@@ -44,6 +44,7 @@ void Reverb::AllPass::process(double* samples, std::size_t n) {
 Reverb::Reverb(const ReverbRecipe& recipe, double sampleRate)
     : wet_(std::pow(10.0, recipe.wetDb / 20.0)), dry_(std::pow(10.0, recipe.dryDb / 20.0)) {
     const double preDelay = recipe.preDelayMs * 0.001 * 48000.0;
+    sendHighPass_.setup(kSendHighPassHz, std::numbers::sqrt2 / 2.0, sampleRate);
     preDelay_.resize(scaled(preDelay, 1.0, sampleRate));
     for (std::size_t i = 0; i < kDiffusers; ++i) {
         diffusers_[i].line.resize(scaled(kDiffuserLengths[i], 1.0, sampleRate));
@@ -69,7 +70,9 @@ void Reverb::process(double* left, double* right, std::size_t n) {
     constexpr std::size_t kBlock = DelayLine::kMaxBlock;
     double mid[kBlock], input[kBlock];
     for (std::size_t i = 0; i < n; ++i) {
-        mid[i] = std::numbers::sqrt2 / 2.0 * (left[i] + right[i]); // keeps a wide pad's power
+        // Scaled to keep a wide pad's power.
+        mid[i] = sendHighPass_.process(std::numbers::sqrt2 / 2.0 * (left[i] + right[i]),
+                                       FilterMode::HighPass);
     }
     preDelay_.read(input, n);
     preDelay_.write(mid, n);

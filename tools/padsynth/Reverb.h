@@ -2,6 +2,7 @@
 
 #include "DelayLine.h"
 #include "Recipe.h"
+#include "Svf.h"
 
 #include <array>
 #include <cstddef>
@@ -15,6 +16,8 @@ namespace padsynth {
 class Reverb {
 public:
     Reverb(const ReverbRecipe& recipe, double sampleRate);
+
+    static constexpr double kSendHighPassHz = 150.0;
 
     // Replaces a block (at most DelayLine::kMaxBlock frames) by its dry and wet mix.
     void process(double* left, double* right, std::size_t n);
@@ -30,6 +33,9 @@ private:
         void process(double* samples, std::size_t n);
     };
 
+    // The send is high-passed: a sparse low end excites few of the network's modes and comes
+    // back lopsided, and a bass without a long tail stays clear.
+    Svf sendHighPass_;
     DelayLine preDelay_;
     std::array<AllPass, kDiffusers> diffusers_;
     std::array<DelayLine, kLines> lines_;
