@@ -76,14 +76,19 @@ TEST(SoundAnalysis, TellsAClickFromASmoothSignal) {
     EXPECT_NEAR(static_cast<double>(jump.frame), 48000.0, 1.0);
 }
 
-TEST(SoundAnalysis, MeasuresChannelCorrelation) {
+TEST(SoundAnalysis, MeasuresChannelBalanceAndCorrelation) {
     DecodedAudio audio = synthesise(1.0, [](double t) { return sine(440.0, t); });
+    EXPECT_NEAR(channelBalanceDb(audio), 0.0, 1e-9);
     EXPECT_NEAR(channelCorrelation(audio, 0, audio.frames()), 1.0, 1e-9);
     for (std::size_t n = 0; n < audio.frames(); ++n) {
         audio.samples[2 * n + 1] =
             static_cast<float>(sine(440.0, static_cast<double>(n) / 48000.0 + 0.25 / 440.0));
     }
     EXPECT_NEAR(channelCorrelation(audio, 0, audio.frames()), 0.0, 1e-3);
+    for (std::size_t n = 0; n < audio.frames(); ++n) {
+        audio.samples[2 * n + 1] *= 0.5F;
+    }
+    EXPECT_NEAR(channelBalanceDb(audio), 6.02, 0.01);
 }
 
 TEST(SoundAnalysis, DecodingAFileThatIsNotAnMp3Fails) {

@@ -144,6 +144,15 @@ Jump worstJump(const DecodedAudio& audio) {
     return worst;
 }
 
+double channelBalanceDb(const DecodedAudio& audio) {
+    double left = 0.0, right = 0.0;
+    for (std::size_t n = 0; n < audio.frames(); ++n) {
+        left += static_cast<double>(audio.samples[2 * n]) * audio.samples[2 * n];
+        right += static_cast<double>(audio.samples[2 * n + 1]) * audio.samples[2 * n + 1];
+    }
+    return 10.0 * std::log10(std::max(left, 1e-30) / std::max(right, 1e-30));
+}
+
 double channelCorrelation(const DecodedAudio& audio, std::size_t startFrame, std::size_t count) {
     double ll = 0.0, rr = 0.0, lr = 0.0;
     for (std::size_t n = startFrame; n < endOf(audio, startFrame, count); ++n) {

@@ -22,6 +22,9 @@ struct Jump {
 };
 Jump worstJump(const DecodedAudio& audio);
 
+// Power of the left channel against the right, in dB: 0 for a centred sound.
+double channelBalanceDb(const DecodedAudio& audio);
+
 // Pearson correlation of the two channels: 1 for mono, near 0 for a wide pad.
 double channelCorrelation(const DecodedAudio& audio, std::size_t startFrame, std::size_t count);
 

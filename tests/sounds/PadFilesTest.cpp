@@ -55,7 +55,8 @@ TEST_P(PadFile, EveryKeyHasTheLengthLevelAndShapeOfAPad) {
         const Jump jump = worstJump(audio);
         EXPECT_LT(jump.ratio, 12.0)
             << "a click at " << static_cast<double>(jump.frame) / kSampleRate << " s";
-        // Wide, not mono.
+        // Centred, and wide rather than mono.
+        EXPECT_NEAR(channelBalanceDb(audio), 0.0, 1.0);
         EXPECT_LT(channelCorrelation(audio, 20 * kSampleRate, 10 * kSampleRate), 0.9);
     }
 }
