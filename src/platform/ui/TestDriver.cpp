@@ -8,7 +8,9 @@
 #include "platform/ui/WindowImpl.h"
 
 #include <QCoreApplication>
+#include <QKeyEvent>
 #include <QMouseEvent>
+#include <QWheelEvent>
 
 namespace ui {
 
@@ -92,6 +94,40 @@ void TestDriver::moveTo(Point point) {
 
 void TestDriver::release() {
     sendMouse(QEvent::MouseButtonRelease, lastPoint);
+}
+
+void TestDriver::scrollWheel(Point point, double deltaPoints) {
+    QWidget* widget = shown->implementation().widget.get();
+    const QPointF local(point.x, point.y);
+    QWheelEvent event(local, widget->mapToGlobal(local), QPoint(0, static_cast<int>(deltaPoints)),
+                      QPoint(0, static_cast<int>(deltaPoints * 3)), Qt::NoButton,
+                      Qt::NoModifier, Qt::NoScrollPhase, false);
+    QCoreApplication::sendEvent(widget, &event);
+}
+
+namespace {
+
+void sendKey(QWidget* widget, int key, const QString& text) {
+    QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, text);
+    QCoreApplication::sendEvent(widget, &press);
+    QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier, text);
+    QCoreApplication::sendEvent(widget, &release);
+}
+
+} // namespace
+
+void TestDriver::typeText(const std::string& text) {
+    for (const QChar character : QString::fromStdString(text)) {
+        sendKey(shown->implementation().widget.get(), character.unicode(), QString(character));
+    }
+}
+
+void TestDriver::pressReturn() {
+    sendKey(shown->implementation().widget.get(), Qt::Key_Return, QStringLiteral("\r"));
+}
+
+void TestDriver::pressBackspace() {
+    sendKey(shown->implementation().widget.get(), Qt::Key_Backspace, QStringLiteral("\b"));
 }
 
 void TestDriver::advance(double seconds) {

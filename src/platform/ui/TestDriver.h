@@ -61,6 +61,14 @@ public:
     void moveTo(Point point);
     void release();
 
+    // A turn of the mouse wheel over a point; `deltaPoints` > 0 turns it away from the user
+    // (the content moves down).
+    void scrollWheel(Point point, double deltaPoints);
+    // Key presses, sent to the window: each character of `text`, or the return or backspace key.
+    void typeText(const std::string& text);
+    void pressReturn();
+    void pressBackspace();
+
     // Moves the virtual clock (timers, fades, transitions together), then lays out.
     void advance(double seconds);
 

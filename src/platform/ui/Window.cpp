@@ -5,13 +5,17 @@
 #include "platform/ui/Screen.h"
 #include "platform/ui/Touch.h"
 #include "platform/ui/ViewController.h"
+#include "platform/ui/TextInput.h"
 #include "platform/ui/ViewPainter.h"
+#include "platform/ui/WheelReceiver.h"
 #include "platform/ui/WindowImpl.h"
 
 #include <QCloseEvent>
 #include <QGuiApplication>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPaintEvent>
+#include <QWheelEvent>
 
 namespace ui {
 namespace {
@@ -115,7 +119,20 @@ void Window::Impl::touchEnded(Point location) {
     view->touchesEnded(Touch(location, *view));
 }
 
+void Window::Impl::wheelTurned(Point location, double deltaPoints) {
+    window.layoutIfNeeded();
+    for (View* view = window.hitTest(location); view != nullptr; view = view->superview()) {
+        if (auto* receiver = dynamic_cast<WheelReceiver*>(view)) {
+            const auto keptAlive = view->shared_from_this();
+            receiver->scrollWheel(location, deltaPoints);
+            return;
+        }
+    }
+}
+
 WindowWidget::WindowWidget(Window& shown) : window(shown) {
+    // Keys reach the window's first responder.
+    setFocusPolicy(Qt::StrongFocus);
     setWindowTitle(QGuiApplication::applicationDisplayName());
     const Size size = window.bounds().size;
     setFixedSize(static_cast<int>(size.width), static_cast<int>(size.height));
@@ -132,7 +149,7 @@ void WindowWidget::paintEvent(QPaintEvent*) {
 
 namespace {
 
-Point pointOf(const QMouseEvent* event) {
+Point pointOf(const QSinglePointEvent* event) {
     return {event->position().x(), event->position().y()};
 }
 
@@ -151,6 +168,38 @@ void WindowWidget::mouseMoveEvent(QMouseEvent* event) {
 void WindowWidget::mouseReleaseEvent(QMouseEvent* event) {
     if (event->button() == Qt::LeftButton)
         window.implementation().touchEnded(pointOf(event));
+}
+
+void WindowWidget::wheelEvent(QWheelEvent* event) {
+    // A wheel notch (15 degrees, 120 eighths) moves the content by 40 points; touchpads give
+    // their movement in pixels, which are points here.
+    const double points = event->pixelDelta().isNull() ? event->angleDelta().y() / 3.0
+                                                       : event->pixelDelta().y();
+    window.implementation().wheelTurned(pointOf(event), points);
+    event->accept();
+}
+
+void WindowWidget::keyPressEvent(QKeyEvent* event) {
+    auto* input = dynamic_cast<TextInput*>(window.firstResponder());
+    if (input == nullptr) {
+        QWidget::keyPressEvent(event);
+        return;
+    }
+    const auto keptAlive = window.firstResponder()->shared_from_this();
+    switch (event->key()) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        input->insertReturn();
+        break;
+    case Qt::Key_Backspace:
+        input->deleteBackward();
+        break;
+    default:
+        if (!event->text().isEmpty() && event->text().at(0).isPrint())
+            input->insertText(event->text().toStdString());
+        break;
+    }
+    event->accept();
 }
 
 void WindowWidget::closeEvent(QCloseEvent* event) {

@@ -32,6 +32,11 @@ public:
     void setWindowScene(WindowScene* scene) { owningScene = scene; }
     WindowScene* windowScene() const { return owningScene; }
 
+    // The view that takes the keyboard's text (a text field being edited); null when none. Key
+    // presses in the window go to it if it takes text input (TextInput).
+    View* firstResponder() const { return responder.lock().get(); }
+    void setFirstResponder(const std::shared_ptr<View>& view) { responder = view; }
+
     // The main screen's unsafe edges (status bar, home indicator).
     EdgeInsets windowSafeAreaInsets() const;
 
@@ -50,6 +55,7 @@ private:
 
     std::shared_ptr<ViewController> root;
     WindowScene* owningScene = nullptr;
+    std::weak_ptr<View> responder;
     bool visible = false;
     bool needsLayout = true;
     std::unique_ptr<Impl> impl;

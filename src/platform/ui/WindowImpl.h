@@ -20,6 +20,8 @@ protected:
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
+    void wheelEvent(QWheelEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
 
 private:
@@ -34,6 +36,7 @@ struct Window::Impl {
     void touchBegan(Point location);
     void touchMoved(Point location);
     void touchEnded(Point location);
+    void wheelTurned(Point location, double deltaPoints);
 
     Window& window;
     std::unique_ptr<WindowWidget> widget;
