@@ -214,9 +214,12 @@ void LayoutPass::solveConstraints() {
                           onPixelGrid(system.value(base + maxY)) - top}};
         if (frame == view.frameRect)
             continue;
+        const Size grown{frame.width() - view.frameRect.width(),
+                         frame.height() - view.frameRect.height()};
         if (frame.size != view.frameRect.size)
             view.needsLayoutFlag = true;
         view.frameRect = frame;
+        view.resizeFollowingSubviews(grown);
         view.setNeedsDisplay();
     }
 }

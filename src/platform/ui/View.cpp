@@ -37,13 +37,29 @@ View::~View() {
         installed->installed = false;
 }
 
+void View::resizeFollowingSubviews(Size grown) {
+    for (const auto& child : children) {
+        if (!child->autoresizingConstraints || child->resizingMask == AutoresizingMask::none)
+            continue;
+        Rect followed = child->frameRect;
+        if (child->resizingMask & AutoresizingMask::flexibleWidth)
+            followed.size.width += grown.width;
+        if (child->resizingMask & AutoresizingMask::flexibleHeight)
+            followed.size.height += grown.height;
+        child->setFrame(followed);
+    }
+}
+
 void View::setFrame(Rect frame) {
     if (frame == frameRect)
         return;
     const bool resized = frame.size != frameRect.size;
+    const Size grown{frame.width() - frameRect.width(), frame.height() - frameRect.height()};
     frameRect = frame;
-    if (resized)
+    if (resized) {
         needsLayoutFlag = true;
+        resizeFollowingSubviews(grown);
+    }
     // Moving a view moves everything placed relative to it.
     markWindowNeedsLayout();
     setNeedsDisplay();

@@ -27,6 +27,16 @@ class TransitionDriver;
 
 enum class ContentMode { scaleToFill, scaleAspectFit, scaleAspectFill };
 
+// Which of a view's dimensions follow its superview's when the superview is resized (views that
+// translate their autoresizing mask only): each grows or shrinks by as much as the superview's.
+enum class AutoresizingMask : unsigned { none = 0, flexibleWidth = 1, flexibleHeight = 2 };
+constexpr AutoresizingMask operator|(AutoresizingMask a, AutoresizingMask b) {
+    return static_cast<AutoresizingMask>(static_cast<unsigned>(a) | static_cast<unsigned>(b));
+}
+constexpr bool operator&(AutoresizingMask a, AutoresizingMask b) {
+    return (static_cast<unsigned>(a) & static_cast<unsigned>(b)) != 0;
+}
+
 class View;
 
 // How a view's rectangle is drawn: rounded corners (which also round the clip of a view that
@@ -124,6 +134,8 @@ public:
     // Layout.
     bool translatesAutoresizingMaskIntoConstraints() const { return autoresizingConstraints; }
     void setTranslatesAutoresizingMaskIntoConstraints(bool translates);
+    AutoresizingMask autoresizingMask() const { return resizingMask; }
+    void setAutoresizingMask(AutoresizingMask mask) { resizingMask = mask; }
     XAxisAnchor leftAnchor() { return {*this, LayoutAttribute::left}; }
     XAxisAnchor rightAnchor() { return {*this, LayoutAttribute::right}; }
     XAxisAnchor leadingAnchor() { return {*this, LayoutAttribute::leading}; }
@@ -179,6 +191,8 @@ private:
     friend class detail::TransitionDriver;
 
     void markWindowNeedsLayout();
+    // Resizes the subviews whose autoresizing mask follows this view's size.
+    void resizeFollowingSubviews(Size grown);
     template <class Handler> bool recognise(const Touch& touch, Handler handler);
     void dropConstraintsReaching(const View& removed);
 
@@ -198,6 +212,7 @@ private:
     std::vector<std::shared_ptr<GestureRecognizer>> recognizers;
 
     bool autoresizingConstraints = true;
+    AutoresizingMask resizingMask = AutoresizingMask::none;
     bool needsLayoutFlag = true;
     LayoutGuide safeArea{*this};
     std::vector<std::shared_ptr<detail::InstalledConstraint>> constraints;

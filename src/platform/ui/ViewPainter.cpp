@@ -28,7 +28,9 @@ QImage blankImage(Size size, double pixelsPerPoint) {
 } // namespace
 
 void ViewPainter::paint(const View& view) {
-    if (view.isHidden())
+    if (&view == stopAt)
+        stopped = true;
+    if (view.isHidden() || stopped)
         return;
     painter.save();
     painter.translate(view.frame().minX(), view.frame().minY());
@@ -97,7 +99,7 @@ void ViewPainter::paintLive(const View& view) {
     painter.restore();
 
     const double borderWidth = view.layer().borderWidth();
-    if (borderWidth > 0) {
+    if (borderWidth > 0 && !stopped) {
         painter.save();
         painter.setRenderHint(QPainter::Antialiasing);
         painter.setPen(QPen(toQColor(view.layer().borderColor()), borderWidth));
@@ -125,6 +127,18 @@ QImage ViewPainter::renderWindow(const View& window, double pixelsPerPoint) {
     image.fill(Qt::black);
     QPainter painter(&image);
     ViewPainter(painter, pixelsPerPoint).paintInBounds(window);
+    return image;
+}
+
+QImage ViewPainter::renderBehind(const View& window, const View& front, double pixelsPerPoint) {
+    QImage image = blankImage(window.bounds().size, pixelsPerPoint);
+    if (image.isNull())
+        return image;
+    image.fill(Qt::black);
+    QPainter painter(&image);
+    ViewPainter behind(painter, pixelsPerPoint);
+    behind.stopAt = &front;
+    behind.paintInBounds(window);
     return image;
 }
 

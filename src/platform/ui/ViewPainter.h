@@ -22,6 +22,8 @@ public:
     static QImage presentation(const View& view, double pixelsPerPoint);
     // The whole window as it would appear on screen.
     static QImage renderWindow(const View& window, double pixelsPerPoint);
+    // What the window shows behind `front`: everything painted before it, nothing from it on.
+    static QImage renderBehind(const View& window, const View& front, double pixelsPerPoint);
 
 private:
     void paintInBounds(const View& view);
@@ -29,6 +31,8 @@ private:
 
     QPainter& painter;
     double pixelsPerPoint;
+    const View* stopAt = nullptr;
+    bool stopped = false;
 };
 
 } // namespace ui::detail
