@@ -1,7 +1,10 @@
 #include "platform/ui/ViewController.h"
 
+#include "platform/ui/NavigationController.h"
 #include "platform/ui/Presentation.h"
 #include "platform/ui/Screen.h"
+#include "platform/ui/TabBarController.h"
+#include "platform/ui/TabBarItem.h"
 #include "platform/ui/View.h"
 
 namespace ui {
@@ -37,6 +40,34 @@ void ViewController::setView(std::shared_ptr<View> view) {
     rootView = std::move(view);
     if (rootView)
         rootView->controller = this;
+}
+
+NavigationController* ViewController::navigationController() const {
+    for (ViewController* above = parent; above != nullptr; above = above->parent) {
+        if (auto* navigation = dynamic_cast<NavigationController*>(above))
+            return navigation;
+    }
+    return nullptr;
+}
+
+TabBarController* ViewController::tabBarController() const {
+    for (ViewController* above = parent; above != nullptr; above = above->parent) {
+        if (auto* tabs = dynamic_cast<TabBarController*>(above))
+            return tabs;
+    }
+    return nullptr;
+}
+
+TabBarItem& ViewController::tabBarItem() {
+    if (!tabItem)
+        tabItem = std::make_shared<TabBarItem>();
+    return *tabItem;
+}
+
+NavigationItem& ViewController::navigationItem() {
+    if (!navItem)
+        navItem = std::make_shared<NavigationItem>();
+    return *navItem;
 }
 
 } // namespace ui

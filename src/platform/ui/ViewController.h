@@ -5,6 +5,10 @@
 
 namespace ui {
 
+class NavigationController;
+class NavigationItem;
+class TabBarController;
+class TabBarItem;
 class View;
 
 namespace detail {
@@ -89,17 +93,32 @@ public:
     ModalTransitionStyle modalTransitionStyle() const { return transitionStyle; }
     void setModalTransitionStyle(ModalTransitionStyle style) { transitionStyle = style; }
 
+    // Containment: the navigation or tab bar controller whose child this is, and the nearest
+    // such controllers above it; null when none.
+    ViewController* parentViewController() const { return parent; }
+    NavigationController* navigationController() const;
+    TabBarController* tabBarController() const;
+    // What a tab bar shows for this controller, and a navigation bar while it is on top. Made on
+    // first use; they live as long as the controller.
+    TabBarItem& tabBarItem();
+    NavigationItem& navigationItem();
+
 protected:
     void setView(std::shared_ptr<View> view);
 
 private:
     friend struct detail::Presentation;
+    friend class NavigationController;
+    friend class TabBarController;
 
     std::shared_ptr<View> rootView;
     std::shared_ptr<detail::Presentation> presentation;
     ViewController* presenter = nullptr;
     ModalPresentationStyle presentationStyle = ModalPresentationStyle::automatic;
     ModalTransitionStyle transitionStyle = ModalTransitionStyle::coverVertical;
+    ViewController* parent = nullptr;
+    std::shared_ptr<TabBarItem> tabItem;
+    std::shared_ptr<NavigationItem> navItem;
 };
 
 } // namespace ui
