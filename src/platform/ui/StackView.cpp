@@ -67,12 +67,15 @@ void StackView::arrange() {
         if (index == 0)
             continue;
         View& previous = *arranged[index - 1];
+        const bool equally = stackDistribution == StackDistribution::fillEqually;
         if (horizontal) {
             add(view.leadingAnchor().constraintEqualTo(previous.trailingAnchor(), gap));
-            add(view.widthAnchor().constraintEqualTo(first.widthAnchor()));
+            if (equally)
+                add(view.widthAnchor().constraintEqualTo(first.widthAnchor()));
         } else {
             add(view.topAnchor().constraintEqualTo(previous.bottomAnchor(), gap));
-            add(view.heightAnchor().constraintEqualTo(first.heightAnchor()));
+            if (equally)
+                add(view.heightAnchor().constraintEqualTo(first.heightAnchor()));
         }
     }
     Constraint::activate(arrangement);

@@ -13,7 +13,11 @@ enum class Axis { horizontal, vertical };
 
 enum class StackDistribution {
     // Every arranged subview gets the same length along the axis.
-    fillEqually
+    fillEqually,
+    // Each arranged subview keeps the length its own constraints (or its intrinsic size) give
+    // it; they follow one another along the axis and together fill the stack. With only required
+    // equalities in the layout, nothing is shared out: the lengths must add up to the stack's.
+    fillProportionally,
 };
 
 // Lines its arranged subviews up along its axis, first to last (left to right, or top to
