@@ -13,6 +13,8 @@ enum class ControlEvent {
     touchUpInside,
     // The user changed the control's value (a slider's, a segmented control's selection).
     valueChanged,
+    // The user changed a text field's text.
+    editingChanged,
 };
 
 // The states a control keeps a look for.

@@ -40,6 +40,7 @@ public:
     }
 
 private:
+    friend class GraphicsImageRenderer;
     Image(core::Image picture, double scale, std::string name);
     core::Image picture;
     double pixelsPerPoint;
