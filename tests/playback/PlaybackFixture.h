@@ -8,8 +8,10 @@
 #include "platform/core/RunLoop.h"
 #include "playback/AudioManager.h"
 #include "playback/SelectionManager.h"
-#include "support/Mp3Fixture.h"
+#include "support/ResourceFolder.h"
+#include "support/SineMp3.h"
 
+#include <cmath>
 #include <gtest/gtest.h>
 
 namespace morvella::test {
@@ -24,7 +26,9 @@ protected:
         if (!ownAudioFiles.empty()) {
             const auto folder = testing_support::makeResourceFolderWithOwnAudio();
             for (const auto& [name, seconds] : ownAudioFiles) {
-                testing_support::writeSineMp3(folder + "/audio/" + name + ".mp3", seconds);
+                const auto frames = static_cast<std::int64_t>(std::llround(seconds * 48000));
+                testing_support::writeSineMp3(folder + "/audio/" + name + ".mp3",
+                                              {frames, 48000, 440.0, 0.25F});
             }
             core::Bundle::setMainResourceRoot(folder);
         }

@@ -8,8 +8,10 @@ namespace testing_support {
 namespace {
 
 std::string makeTemporaryRoot() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "morvella-test-XXXXXX").string();
-    if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
+    std::string pattern =
+        (std::filesystem::temp_directory_path() / "morvella-test-XXXXXX").string();
+    if (mkdtemp(pattern.data()) == nullptr)
+        throw std::runtime_error("mkdtemp failed");
     for (const char* name : {"data", "config", "cache", "runtime"}) {
         std::filesystem::create_directories(std::filesystem::path(pattern) / name);
     }
@@ -30,13 +32,15 @@ struct RootGuard {
     }
 };
 
-}  // namespace
+} // namespace
 
 const std::string& temporaryRoot() {
     static RootGuard guard;
     return guard.path;
 }
 
-std::string resourceRoot() { return MORVELLA_TEST_RESOURCES; }
+std::string resourceRoot() {
+    return MORVELLA_TEST_RESOURCES;
+}
 
-}  // namespace testing_support
+} // namespace testing_support

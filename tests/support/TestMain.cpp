@@ -1,6 +1,5 @@
-#include "support/TestEnvironment.h"
-
 #include "platform/core/Bundle.h"
+#include "support/TestEnvironment.h"
 
 #include <QApplication>
 #include <cstdlib>

@@ -7,7 +7,7 @@
 // - resident memory for 1 and for 200 sounding pads.
 // The real pad files are used when the build has made them, and generated sines otherwise (and
 // besides, at 48 and 44.1 kHz, to show the cost of resampling). Usage: audio_bench [pad.mp3]
-#include "SineMp3.h"
+#include "support/SineMp3.h"
 #include "platform/audio/AudioPlayer.h"
 #include "platform/audio/AudioSession.h"
 #include "platform/audio/Engine.h"
@@ -259,8 +259,8 @@ int main(int argc, char** argv) {
     }
     const std::string sine48 = folder + "/sine48.mp3";
     const std::string sine44 = folder + "/sine44.mp3";
-    audio_testing::writeSineMp3(sine48, {60 * 48000, 48000, 220.0, 0.3F});
-    audio_testing::writeSineMp3(sine44, {60 * 44100, 44100, 220.0, 0.3F});
+    testing_support::writeSineMp3(sine48, {60 * 48000, 48000, 220.0, 0.3F});
+    testing_support::writeSineMp3(sine44, {60 * 44100, 44100, 220.0, 0.3F});
     // A pad file may be named on the command line, e.g. one of another build's resources.
     const std::string pad = arguments.size() == 1 ? arguments[0] : findPad();
     const std::string typical = pad.empty() ? sine48 : pad;

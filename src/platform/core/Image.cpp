@@ -15,29 +15,33 @@ namespace core {
 Image::Image(std::shared_ptr<const Impl> implementation) : impl(std::move(implementation)) {
 }
 
-std::optional<Image> Image::named(std::string_view name) {
+namespace {
+
+std::optional<QByteArray> readNamedPng(std::string_view name) {
     const auto path = Bundle::main().pathForResource(name, "png");
     if (!path)
         return std::nullopt;
     QFile file(QString::fromStdString(*path));
     if (!file.open(QIODevice::ReadOnly))
         return std::nullopt;
-    QByteArray png = file.readAll();
+    return file.readAll();
+}
+
+} // namespace
+
+std::optional<Image> Image::named(std::string_view name) {
+    auto png = readNamedPng(name);
     QImage image;
-    if (!image.loadFromData(png, "PNG"))
+    if (!png || !image.loadFromData(*png, "PNG"))
         return std::nullopt;
-    return Image(std::make_shared<const Impl>(Impl{std::move(image), std::move(png)}));
+    return Image(std::make_shared<const Impl>(Impl{std::move(image), std::move(*png)}));
 }
 
 std::optional<std::vector<std::uint8_t>> Image::namedPngData(std::string_view name) {
-    const auto path = Bundle::main().pathForResource(name, "png");
-    if (!path)
+    const auto contents = readNamedPng(name);
+    if (!contents)
         return std::nullopt;
-    QFile file(QString::fromStdString(*path));
-    if (!file.open(QIODevice::ReadOnly))
-        return std::nullopt;
-    const QByteArray contents = file.readAll();
-    std::vector<std::uint8_t> png(contents.begin(), contents.end());
+    std::vector<std::uint8_t> png(contents->begin(), contents->end());
     // The header is enough to refuse a file that is not a PNG picture.
     if (!pngSize(png))
         return std::nullopt;

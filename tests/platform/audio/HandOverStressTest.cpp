@@ -1,7 +1,7 @@
 // Two threads hammer each lock-free structure at once; a lost, repeated or reordered item, or an
 // item touched after it was handed back, shows up here (and as a data race under ThreadSanitizer:
 // configure with -DCMAKE_CXX_FLAGS=-fsanitize=thread and run this program).
-#include "SineMp3.h"
+#include "support/SineMp3.h"
 #include "platform/audio/FrameRing.h"
 #include "platform/audio/Mixer.h"
 #include "platform/audio/SpscQueue.h"
@@ -79,7 +79,7 @@ TEST(HandOver, RingCarriesEveryFrameOnceInOrder) {
 // each one as soon as it comes back: every voice comes back exactly once, only after its release.
 TEST(HandOver, MixerHandsEachReleasedVoiceBackOnce) {
     const std::string file = testing_support::temporaryRoot() + "/voice.mp3";
-    audio_testing::writeSineMp3(file, {24000});
+    testing_support::writeSineMp3(file, {24000});
     audio::Mixer mixer;
     std::atomic<bool> stop{false};
     std::thread audioThread([&] {

@@ -1,5 +1,5 @@
 #include "SignalChecks.h"
-#include "SineMp3.h"
+#include "support/SineMp3.h"
 #include "platform/audio/AudioPlayer.h"
 #include "platform/audio/OfflineOutput.h"
 #include "platform/core/RunLoop.h"
@@ -14,6 +14,7 @@
 using audio::AudioPlayer;
 using audio::OfflineOutput;
 using namespace audio_testing;
+using namespace testing_support;
 
 namespace {
 

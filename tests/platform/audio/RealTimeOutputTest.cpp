@@ -1,7 +1,7 @@
 // The outputs that run on the real clock. Each test case runs in a process of its own (CTest), as
 // the output is chosen once per process. The waits below only bound a test that would otherwise
 // hang; nothing here depends on how fast the machine is.
-#include "SineMp3.h"
+#include "support/SineMp3.h"
 #include "platform/audio/AudioPlayer.h"
 #include "platform/audio/AudioSession.h"
 #include "platform/audio/Engine.h"
@@ -35,7 +35,7 @@ bool eventually(const std::function<bool()>& condition) {
 
 std::shared_ptr<AudioPlayer> playSine() {
     const std::string file = testing_support::temporaryRoot() + "/sine.mp3";
-    audio_testing::writeSineMp3(file, {96000, 48000, 1000.0, 0.5F});
+    testing_support::writeSineMp3(file, {96000, 48000, 1000.0, 0.5F});
     auto opened = AudioPlayer::open(file);
     EXPECT_EQ(opened.error, "");
     if (opened.player) {
@@ -72,7 +72,7 @@ TEST(RealTimeOutput, ReleasedPlayersAreFreed) {
     setenv("SDL_AUDIODRIVER", "dummy", 1);
     EXPECT_EQ(AudioSession::sharedInstance().setCategoryPlayback(), std::nullopt);
     const std::string file = testing_support::temporaryRoot() + "/short.mp3";
-    audio_testing::writeSineMp3(file, {24000});
+    testing_support::writeSineMp3(file, {24000});
     std::vector<std::shared_ptr<AudioPlayer>> players;
     for (int index = 0; index < 50; ++index) {
         players.push_back(AudioPlayer::open(file).player);

@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <string>
 
-namespace audio_testing {
+namespace testing_support {
 
 struct Sine {
     std::int64_t frames;
@@ -16,4 +16,4 @@ struct Sine {
 // a decoder that honours the tag returns exactly `frames` frames.
 void writeSineMp3(const std::string& path, const Sine& sine);
 
-} // namespace audio_testing
+} // namespace testing_support

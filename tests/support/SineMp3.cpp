@@ -1,4 +1,4 @@
-#include "SineMp3.h"
+#include "support/SineMp3.h"
 
 #include <cmath>
 #include <cstdio>
@@ -7,7 +7,7 @@
 #include <stdexcept>
 #include <vector>
 
-namespace audio_testing {
+namespace testing_support {
 
 void writeSineMp3(const std::string& path, const Sine& sine) {
     lame_global_flags* flags = lame_init();
@@ -48,4 +48,4 @@ void writeSineMp3(const std::string& path, const Sine& sine) {
     lame_close(flags);
 }
 
-} // namespace audio_testing
+} // namespace testing_support
