@@ -14,12 +14,15 @@
 #include <cmath>
 #include <memory>
 #include <numbers>
+#include <stdexcept>
+#include <string>
 
 namespace padsynth {
 namespace {
 
 // Movements and filter coefficients are updated once per block and ramped within it.
 constexpr std::size_t kBlock = DelayLine::kMaxBlock;
+constexpr double kHighestPeakDbfs = -2.0;
 
 // The shape of the file: a few milliseconds' opening ramp, full level until `releaseSeconds`
 // before the end, then a smooth fall to silence: cos^3(pi/2 u^2) over the release (u from 0 to
@@ -129,9 +132,16 @@ std::vector<float> renderPad(const PatchRecipe& patch, int key, const RenderSett
         sample *= gain;
         peak = std::max(peak, std::abs(sample));
     }
+    const double peakDbfs = 20.0 * std::log10(std::max(peak, 1e-12F));
+    // The encoder's reconstruction overshoots a little: fail the build rather than ship a pad
+    // that could clip at the common level.
+    if (peakDbfs > kHighestPeakDbfs) {
+        throw std::runtime_error(patch.name + " peaks at " + std::to_string(peakDbfs) +
+                                 " dBFS at the target loudness");
+    }
     if (report != nullptr) {
         report->rawLufs = rawLufs;
-        report->peakDbfs = 20.0 * std::log10(std::max(peak, 1e-12F));
+        report->peakDbfs = peakDbfs;
     }
     return out;
 }

@@ -29,6 +29,7 @@ struct RenderReport {
 };
 
 // Renders one patch in one key as interleaved stereo floats, normalised to the target loudness.
+// Throws std::runtime_error when the recipe peaks too high to reach that loudness unclipped.
 std::vector<float> renderPad(const PatchRecipe& patch, int key, const RenderSettings& settings,
                              RenderReport* report = nullptr);
 
