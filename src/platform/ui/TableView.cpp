@@ -17,6 +17,12 @@ constexpr double swipeOpenShare = 0.5;
 // A swipe across this share of the row performs the first action (with full swipes allowed).
 constexpr double fullSwipeShare = 0.6;
 
+// Adding a view again marks the table for layout; only a view not in front yet is moved.
+void bringToFront(View& parent, const std::shared_ptr<View>& child) {
+    if (parent.subviews().empty() || parent.subviews().back() != child)
+        parent.addSubview(child);
+}
+
 } // namespace
 
 double TableViewDelegate::heightForRowAt(TableView& tableView, const IndexPath&) {
@@ -374,7 +380,7 @@ void TableView::layoutSubviews() {
     }
     if (rowDrag) {
         if (auto lifted = cellForRow(rowDrag->source))
-            addSubview(lifted);
+            bringToFront(*this, lifted);
     }
     placeSwipeButtons();
 }
@@ -611,7 +617,7 @@ void TableView::placeSwipeButtons() {
         button->setFrame(makeRect(right - width, 0, width, row.height()));
         right -= width;
     }
-    addSubview(swipe->container);
+    bringToFront(*this, swipe->container);
 }
 
 std::optional<IndexPath> TableView::swipedRow() const {
