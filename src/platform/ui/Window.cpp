@@ -37,7 +37,11 @@ void tellControllersLaidOut(View& view) {
 Window::Window(Rect frame) : View(frame), impl(std::make_unique<Impl>(*this)) {
 }
 
-Window::~Window() = default;
+Window::~Window() {
+    // The content goes while the desktop window still exists: a controller that presents a sheet
+    // takes it off the window as it goes, which asks the window to repaint.
+    root.reset();
+}
 
 void Window::setRootViewController(std::shared_ptr<ViewController> rootController) {
     if (root)
