@@ -3,6 +3,7 @@
 #include "platform/core/Console.h"
 #include "platform/ui/LinearSystem.h"
 
+#include <algorithm>
 #include <cmath>
 #include <map>
 #include <vector>
@@ -171,6 +172,16 @@ void LayoutPass::solveConstraints() {
         }
     }
 
+    // Intrinsic sizes, largest first: where constraints tie two views' sizes together (two labels
+    // sharing both edges), the larger content keeps its size and the smaller view grows to it, as
+    // the default priorities do on the phone (a view resists shrinking below its content more
+    // than growing beyond it).
+    struct IntrinsicSize {
+        std::size_t low;
+        std::size_t high;
+        double length;
+    };
+    std::vector<IntrinsicSize> intrinsicSizes;
     for (LayoutItem* item : unknowns.items()) {
         View& view = item->owningView();
         if (item != &view || view.translatesAutoresizingMaskIntoConstraints())
@@ -178,11 +189,15 @@ void LayoutPass::solveConstraints() {
         const std::size_t base = unknowns.base(item);
         const Size intrinsic = view.intrinsicContentSize();
         if (intrinsic.width >= 0)
-            system.add({{base + maxX, 1}, {base + minX, -1}}, intrinsic.width);
-        if (intrinsic.height >= 0) {
-            system.add({{base + maxY, 1}, {base + minY, -1}}, intrinsic.height);
-        }
+            intrinsicSizes.push_back({base + minX, base + maxX, intrinsic.width});
+        if (intrinsic.height >= 0)
+            intrinsicSizes.push_back({base + minY, base + maxY, intrinsic.height});
     }
+    std::stable_sort(
+        intrinsicSizes.begin(), intrinsicSizes.end(),
+        [](const IntrinsicSize& a, const IntrinsicSize& b) { return a.length > b.length; });
+    for (const IntrinsicSize& size : intrinsicSizes)
+        system.add({{size.high, 1}, {size.low, -1}}, size.length);
 
     // Whatever is still open keeps its size, then its place.
     for (LayoutItem* item : unknowns.items()) {
