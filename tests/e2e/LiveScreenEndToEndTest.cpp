@@ -2,6 +2,7 @@
 
 #include "e2e/Processes.h"
 #include "e2e/Recordings.h"
+#include "e2e/RunningApp.h"
 #include "model/KeyNames.h"
 #include "model/PatchesManager.h"
 #include "support/TestEnvironment.h"
@@ -21,27 +22,7 @@ namespace {
 
 using namespace std::chrono_literals;
 
-const std::string appBinary = std::string(MORVELLA_TEST_BINARY_DIR) + "/morvella";
 const std::string resources = MORVELLA_TEST_RESOURCES;
-
-// Key C: second row, first column of the grid, which starts under the 47-point status area and
-// the 163-point top bar. Tiles are 116 points with 10 or 11 between them.
-constexpr int keyCX = 68;
-constexpr int keyCY = 47 + 163 + 126 + 58;
-
-std::map<std::string, int> windowGeometry(const std::string& display, const std::string& window) {
-    const auto result =
-        runCommand({"xdotool", "getwindowgeometry", "--shell", window}, {{"DISPLAY", display}});
-    std::map<std::string, int> values;
-    std::istringstream lines(result.output);
-    for (std::string line; std::getline(lines, line);) {
-        const auto equals = line.find('=');
-        if (equals != std::string::npos) {
-            values[line.substr(0, equals)] = std::atoi(line.c_str() + equals + 1);
-        }
-    }
-    return values;
-}
 
 double distance(QColor a, QColor b) {
     return std::abs(a.redF() - b.redF()) + std::abs(a.greenF() - b.greenF()) +
@@ -90,38 +71,20 @@ TEST(LiveScreenEndToEnd, AClickedKeyPlaysSlotOnesPadInThatKeyAndLightsIt) {
         if (!commandExists(tool))
             GTEST_SKIP() << tool << " is not installed";
     }
-    const std::string folder = testing_support::temporaryRoot();
-    std::filesystem::create_directories(folder + "/screen");
-    const std::string wav = folder + "/sound.wav";
-
-    VirtualDisplay display(800, 900, folder + "/screen");
-    const EnvironmentChanges appEnvironment{{"DISPLAY", display.name()},
-                                            {"MORVELLA_AUDIO_FILE", wav},
-                                            {"QT_QPA_PLATFORM", std::nullopt},
-                                            {"SDL_AUDIODRIVER", std::nullopt},
-                                            {"DBUS_SESSION_BUS_ADDRESS", std::nullopt}};
-    ChildProcess session({"dbus-run-session", "--", appBinary}, appEnvironment);
-
-    const auto search =
-        runCommand({"xdotool", "search", "--sync", "--onlyvisible", "--name", "^Morvella$"},
-                   {{"DISPLAY", display.name()}}, 30s);
-    ASSERT_EQ(search.status, 0) << "no window titled Morvella";
-    const std::string window = search.output.substr(0, search.output.find('\n'));
-    auto geometry = windowGeometry(display.name(), window);
+    RunningApp app(testing_support::temporaryRoot());
+    ASSERT_FALSE(app.window().empty()) << "no window titled Morvella";
+    auto geometry = app.windowGeometry();
     EXPECT_EQ(geometry["WIDTH"], 390);
     EXPECT_EQ(geometry["HEIGHT"], 844);
 
     std::this_thread::sleep_for(1s);
-    const auto click = runCommand({"xdotool", "mousemove", "--window", window,
-                                   std::to_string(keyCX), std::to_string(keyCY), "click", "1"},
-                                  {{"DISPLAY", display.name()}});
-    ASSERT_EQ(click.status, 0);
+    ASSERT_EQ(app.click(keyCX, keyCY), 0);
     // The pad fades in over 100 steps of 0.07 s; the top bar dissolves in half that.
     std::this_thread::sleep_for(10s);
 
     // The screen: key C lit, its neighbour D not.
     const QImage screen =
-        readFramebuffer(display.framebufferPath()).copy(geometry["X"], geometry["Y"], 390, 844);
+        readFramebuffer(app.framebufferPath()).copy(geometry["X"], geometry["Y"], 390, 844);
     const std::string screenshot = std::string(MORVELLA_TEST_BINARY_DIR) + "/e2e-live-screen.png";
     screen.save(QString::fromStdString(screenshot));
     const QColor lit = tileColour("C_On");
@@ -133,20 +96,10 @@ TEST(LiveScreenEndToEnd, AClickedKeyPlaysSlotOnesPadInThatKeyAndLightsIt) {
     EXPECT_LT(distance(keyD, tileColour("D_Off")), 0.25) << "see " << screenshot;
 
     // The app ends cleanly on SIGTERM, and its session bus with it.
-    std::vector<pid_t> app;
-    for (pid_t child : childrenOf(session.pid())) {
-        std::ifstream name("/proc/" + std::to_string(child) + "/comm");
-        std::string command;
-        name >> command;
-        if (command == "morvella")
-            app.push_back(child);
-    }
-    ASSERT_EQ(app.size(), 1u);
-    kill(app.front(), SIGTERM);
-    EXPECT_EQ(session.waitForExit(15s), 0);
+    EXPECT_EQ(app.terminate(), 0);
 
     // The sound: slot one's pad (catalogue patch one) in C, at full volume and centred.
-    const Recording recording = readFloatWav(wav);
+    const Recording recording = readFloatWav(app.recordingPath());
     ASSERT_EQ(recording.sampleRate, 48000);
     std::size_t firstSound = 0;
     while (2 * firstSound < recording.samples.size() &&
