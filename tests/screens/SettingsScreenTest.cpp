@@ -6,6 +6,8 @@
 #include "platform/core/Timer.h"
 #include "platform/core/UserDefaults.h"
 #include "platform/ui/ImpactFeedbackGenerator.h"
+#include "platform/ui/NavigationController.h"
+#include "platform/ui/NavigationItem.h"
 #include "platform/ui/TestDriver.h"
 #include "platform/ui/URLOpener.h"
 #include "playback/AudioManager.h"
@@ -215,6 +217,26 @@ TEST_F(SettingsScreen, LearnMoreOpensTheMakersPageOnEveryTapAndChangesNothingEls
     EXPECT_FALSE(SelectionManager::shared().currentKey());
     EXPECT_TRUE(AudioManager::shared().playerArray().empty());
     ui::URLOpener::replaceOpener({});
+}
+
+TEST_F(SettingsScreen, UnderALargeTitleNavigationBarTheRowsStartBelowTheBar) {
+    settings = std::make_shared<SettingsViewController>();
+    auto navigation = std::make_shared<ui::NavigationController>(settings);
+    navigation->navigationBar().setPrefersLargeTitles(true);
+    settings->navigationItem().setTitle("Settings");
+    driver = std::make_unique<ui::TestDriver>(navigation);
+    driver->layout();
+    const ui::Rect bar = driver->frameInWindow(navigation->navigationBar());
+    ASSERT_GT(bar.maxY(), 47);
+    EXPECT_EQ(driver->frameInWindow(*settings->settingsStackView).minY(),
+              driver->frameInWindow(*settings->view()).minY() + 15);
+    EXPECT_GE(driver->frameInWindow(*settings->settingsStackView).minY(), bar.maxY() + 15);
+    const ui::Rect button = driver->frameInWindow(*settings->learnMoreBtn);
+    EXPECT_EQ(button.maxY(), 844 - 34 - 20);
+    EXPECT_GT(driver->frameInWindow(*settings->promoImage).height(), 100);
+
+    tapSegment(2);
+    EXPECT_EQ(core::UserDefaults::standard().floatForKey("Pan"), 1);
 }
 
 } // namespace
