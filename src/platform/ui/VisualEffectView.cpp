@@ -58,8 +58,14 @@ VisualEffectView::VisualEffectView(BlurEffectStyle effectStyle) : style(effectSt
 void VisualEffectView::drawContent(GraphicsContext& context) const {
     QPainter& painter = context.painter;
     const QRectF area(0, 0, bounds().width(), bounds().height());
-    if (const Window* shownIn = window()) {
+    // A blur inside a dissolving view is painted again while its own backdrop is taken; that
+    // inner paint shows the tint alone instead of taking the backdrop without end.
+    static bool takingBackdrop = false;
+    const Window* shownIn = takingBackdrop ? nullptr : window();
+    if (shownIn != nullptr) {
+        takingBackdrop = true;
         const QImage whole = detail::ViewPainter::renderBehind(*shownIn, *this, 1);
+        takingBackdrop = false;
         QImage backdrop =
             whole
                 .scaled(std::max(1, static_cast<int>(whole.width() * backdropPixelsPerPoint)),

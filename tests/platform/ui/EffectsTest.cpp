@@ -38,6 +38,24 @@ TEST_F(EffectsTest, ADarkBlurSoftensAndDarkensWhatIsBehindButNotItsOwnSubviews) 
     EXPECT_EQ(brightness(shot.colorAt({320, 520})), 1);
 }
 
+TEST_F(EffectsTest, ABlurInASheetThatDissolvesInPaintsThroughoutTheDissolve) {
+    root->setBackgroundColor(Color::whiteColor());
+    auto sheet = std::make_shared<ViewController>();
+    sheet->setModalPresentationStyle(ModalPresentationStyle::overFullScreen);
+    sheet->setModalTransitionStyle(ModalTransitionStyle::crossDissolve);
+    auto blur = std::make_shared<VisualEffectView>(BlurEffectStyle::dark);
+    blur->setFrame(sheet->view()->bounds());
+    sheet->view()->addSubview(blur);
+    controller->present(sheet, true);
+    driver->advance(ViewController::presentationSeconds / 2);
+    const double halfway = brightness(driver->screenshot().colorAt({195, 400}));
+    driver->advance(ViewController::presentationSeconds / 2);
+    const double shown = brightness(driver->screenshot().colorAt({195, 400}));
+    EXPECT_LT(shown, 0.5);
+    EXPECT_GT(halfway, shown + 0.1);
+    EXPECT_LT(halfway, 0.95);
+}
+
 TEST_F(EffectsTest, ReduceTransparencyReadsOffOnTheDesktopUntilTurnedOn) {
     EXPECT_FALSE(Accessibility::isReduceTransparencyEnabled());
     Accessibility::setReduceTransparencyEnabled(true);
