@@ -62,28 +62,34 @@ TEST_F(PresentationTest, PageSheetSlidesUpBelowTheTopStripAndKeepsTouchesFromWha
     EXPECT_EQ(sheet->view()->safeAreaInsets(), (EdgeInsets{0, 0, 34, 0}));
 }
 
-TEST_F(PresentationTest, DismissFromThePresentedGoesThroughItsPresenterOnceAndLetsItGoLater) {
+TEST_F(PresentationTest, DismissFromThePresentedGoesThroughItsPresenterOnce) {
     controller->present(sheet, false);
     EXPECT_EQ(sheetFrame(), makeRect(0, 57, 390, 787)) << "at once when not animated";
-    std::weak_ptr<SheetController> released = sheet;
-    auto* shown = sheet.get();
-    sheet.reset();
 
     int completions = 0;
-    shown->dismiss(true, [&] { ++completions; });
-    shown->dismiss(true, [&] { ++completions; });
+    sheet->dismiss(true, [&] { ++completions; });
+    sheet->dismiss(true, [&] { ++completions; });
     controller->dismiss(true, [&] { ++completions; });
     driver->advance(ViewController::presentationSeconds / 2);
-    EXPECT_GT(frameOf(*shown->view()).minY(), 57) << "sliding down";
-    EXPECT_EQ(controller->presentedViewController(), shown) << "until it has gone";
+    EXPECT_GT(sheetFrame().minY(), 57) << "sliding down";
+    EXPECT_EQ(controller->presentedViewController(), sheet.get()) << "until it has gone";
     driver->advance(ViewController::presentationSeconds / 2);
     EXPECT_EQ(completions, 1);
     EXPECT_EQ(controller->presentedViewController(), nullptr);
-    EXPECT_EQ(shown->presentingViewController(), nullptr);
-    EXPECT_EQ(shown->view()->window(), nullptr);
+    EXPECT_EQ(sheet->presentingViewController(), nullptr);
+    EXPECT_EQ(sheet->view()->window(), nullptr);
     driver->tap({195, 500});
     EXPECT_EQ(behindTaps.taps, 1) << "the screen behind takes touches again";
+}
 
+TEST_F(PresentationTest, AControllerThatDismissesItselfLivesUntilItsCallHasReturned) {
+    controller->present(sheet, false);
+    std::weak_ptr<SheetController> released = sheet;
+    auto* shown = sheet.get();
+    sheet.reset();
+    shown->dismiss(false);
+    EXPECT_FALSE(released.expired());
+    EXPECT_EQ(shown->view()->window(), nullptr);
     driver->advance(0);
     EXPECT_TRUE(released.expired());
 }
