@@ -124,7 +124,7 @@ QVariantMap MprisPlayer::buildMetadata() {
     if (!info)
         return {};
     // Every published pad is a new track: clients that watch the track id see it start again.
-    // (Object paths under /org/mpris are reserved to the MPRIS specification itself.)
+    // (Object paths under /org/mpris are reserved by the MPRIS standard itself.)
     ++trackSerial;
     QVariantMap metadata{
         {"mpris:trackid",
