@@ -2,11 +2,12 @@
 #include "screens/AppDelegate.h"
 #include "screens/LiveScreenFixture.h"
 #include "screens/SceneDelegate.h"
+#include "screens/TabBar.h"
 
 namespace morvella::test {
 namespace {
 
-TEST(AppStart, LaunchThenTheSceneMakesTheWindowWithTheLiveScreen) {
+TEST(AppStart, LaunchThenTheSceneMakesTheWindowWithTheTabsOnTheLiveScreen) {
     core::RunLoop::useVirtualClock();
     audio::OfflineOutput::install();
     ui::TestDriver::useScreen({390, 844}, {47, 0, 34, 0});
@@ -24,8 +25,11 @@ TEST(AppStart, LaunchThenTheSceneMakesTheWindowWithTheLiveScreen) {
     EXPECT_EQ(window.frame(), ui::makeRect(0, 0, 390, 844));
     EXPECT_TRUE(window.isVisible());
     EXPECT_EQ(window.windowScene(), &connection.scene());
-    auto live = std::dynamic_pointer_cast<LiveViewController>(window.rootViewController());
+    auto tabs = std::dynamic_pointer_cast<TabBar>(window.rootViewController());
+    ASSERT_TRUE(tabs);
+    auto live = std::dynamic_pointer_cast<LiveViewController>(tabs->viewControllers().at(0));
     ASSERT_TRUE(live);
+    EXPECT_EQ(tabs->selectedViewController(), live.get());
     EXPECT_TRUE(ui::Application::shared().isIdleTimerDisabled());
 
     ui::TestDriver driver(scene->window);

@@ -6,6 +6,7 @@
 #include "platform/ui/Screen.h"
 
 #include <QFontMetricsF>
+#include <algorithm>
 #include <cmath>
 
 namespace ui {
@@ -28,7 +29,9 @@ double wrappedHeight(const Label& label, double width) {
     const QFontMetricsF metrics(detail::qtFont(label.font()));
     const QRectF needed = metrics.boundingRect(QRectF(0, 0, width, 1e6), Qt::TextWordWrap,
                                                QString::fromStdString(label.text()));
-    return std::ceil(needed.height());
+    // The label fits as many lines as its height holds at its line spacing.
+    const double lines = std::max(1.0, std::round(needed.height() / metrics.height()));
+    return std::ceil(lines * metrics.lineSpacing());
 }
 
 // The box: title and message, then the buttons under a hairline, side by side when there are

@@ -1,6 +1,7 @@
 #include "platform/ui/LayoutPass.h"
 
 #include "platform/core/Console.h"
+#include "platform/ui/Label.h"
 #include "platform/ui/LinearSystem.h"
 
 #include <algorithm>
@@ -175,11 +176,13 @@ void LayoutPass::solveConstraints() {
     // Intrinsic sizes, largest first: where constraints tie two views' sizes together (two labels
     // sharing both edges), the larger content keeps its size and the smaller view grows to it, as
     // the default priorities do on the phone (a view resists shrinking below its content more
-    // than growing beyond it).
+    // than growing beyond it). The widths of texts that may wrap onto several lines come last,
+    // shortest first: a short text keeps its line and a long one wraps in the room left to it.
     struct IntrinsicSize {
         std::size_t low;
         std::size_t high;
         double length;
+        bool wraps;
     };
     std::vector<IntrinsicSize> intrinsicSizes;
     for (LayoutItem* item : unknowns.items()) {
@@ -188,14 +191,19 @@ void LayoutPass::solveConstraints() {
             continue;
         const std::size_t base = unknowns.base(item);
         const Size intrinsic = view.intrinsicContentSize();
+        const auto* label = dynamic_cast<const Label*>(&view);
+        const bool wraps = label != nullptr && label->numberOfLines() != 1;
         if (intrinsic.width >= 0)
-            intrinsicSizes.push_back({base + minX, base + maxX, intrinsic.width});
+            intrinsicSizes.push_back({base + minX, base + maxX, intrinsic.width, wraps});
         if (intrinsic.height >= 0)
-            intrinsicSizes.push_back({base + minY, base + maxY, intrinsic.height});
+            intrinsicSizes.push_back({base + minY, base + maxY, intrinsic.height, false});
     }
-    std::stable_sort(
-        intrinsicSizes.begin(), intrinsicSizes.end(),
-        [](const IntrinsicSize& a, const IntrinsicSize& b) { return a.length > b.length; });
+    std::stable_sort(intrinsicSizes.begin(), intrinsicSizes.end(),
+                     [](const IntrinsicSize& a, const IntrinsicSize& b) {
+                         if (a.wraps != b.wraps)
+                             return b.wraps;
+                         return a.wraps ? a.length < b.length : a.length > b.length;
+                     });
     for (const IntrinsicSize& size : intrinsicSizes)
         system.add({{size.high, 1}, {size.low, -1}}, size.length);
 

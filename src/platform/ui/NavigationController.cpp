@@ -41,6 +41,7 @@ struct NavigationController::Slide {
 NavigationController::NavigationController(std::shared_ptr<ViewController> rootViewController) {
     rootViewController->parent = this;
     stack.push_back(std::move(rootViewController));
+    showBarItems();
 }
 
 NavigationController::~NavigationController() {
@@ -96,7 +97,9 @@ void NavigationController::placeViews() {
         Rect moving = content;
         moving.origin.x = slide->pushing ? width * (1 - shown) : width * shown;
         slide->moving->view()->setFrame(moving);
-        slide->covered->view()->setFrame(content);
+        // The screen being covered stays where it was, under the bar it had.
+        if (!slide->pushing)
+            slide->covered->view()->setFrame(content);
     } else if (ViewController* top = topViewController()) {
         top->view()->setFrame(content);
     }

@@ -27,8 +27,8 @@ TabBarController::~TabBarController() {
 
 void TabBarController::loadView() {
     setView(std::make_shared<ContainerView>(*this, Screen::main().bounds()));
-    bar->setDelegate(&barDelegate);
-    view()->addSubview(bar);
+    barView->setDelegate(&barDelegate);
+    view()->addSubview(barView);
     showSelected(false);
 }
 
@@ -51,7 +51,7 @@ void TabBarController::setViewControllers(std::vector<std::shared_ptr<ViewContro
         items.push_back(&child->tabBarItem());
     }
     selected = 0;
-    bar->setItems(std::move(items));
+    barView->setItems(std::move(items));
     if (isViewLoaded())
         showSelected(false);
 }
@@ -64,7 +64,7 @@ void TabBarController::setSelectedIndex(std::size_t index) {
     if (index >= children.size())
         return;
     selected = index;
-    bar->setSelectedItem(&children[index]->tabBarItem());
+    barView->setSelectedItem(&children[index]->tabBarItem());
     if (isViewLoaded())
         showSelected(false);
 }
@@ -81,7 +81,7 @@ void TabBarController::showSelected(bool animated) {
     const auto& childView = child->view();
     view()->addSubview(childView);
     // The bar stays in front of the screens.
-    view()->addSubview(bar);
+    view()->addSubview(barView);
     placeViews();
     if (view()->window() != nullptr)
         child->viewWillAppear(animated);
@@ -92,7 +92,7 @@ void TabBarController::placeViews() {
     const double barHeight = TabBar::itemRowHeight + root.safeAreaInsets().bottom;
     const double width = root.bounds().width();
     const double height = root.bounds().height();
-    bar->setFrame(makeRect(0, height - barHeight, width, barHeight));
+    barView->setFrame(makeRect(0, height - barHeight, width, barHeight));
     if (shown != nullptr)
         shown->view()->setFrame(makeRect(0, 0, width, std::max(0.0, height - barHeight)));
 }
@@ -130,7 +130,7 @@ void TabBarController::tabTapped(TabBarItem& item) {
         selected = index;
         showSelected(false);
     }
-    didSelectItem(*bar, item);
+    didSelectItem(*barView, item);
 }
 
 } // namespace ui

@@ -30,8 +30,8 @@ public:
     void setSelectedIndex(std::size_t index);
     ViewController* selectedViewController() const;
 
-    TabBar& tabBar() { return *bar; }
-    const std::shared_ptr<TabBar>& tabBarView() const { return bar; }
+    TabBar& tabBar() { return *barView; }
+    const std::shared_ptr<TabBar>& tabBarView() const { return barView; }
 
     // The tab bar's report of a tap on a tab, after the tab is shown. Subclasses answer it.
     virtual void didSelectItem(TabBar& tabBar, TabBarItem& item);
@@ -49,7 +49,7 @@ private:
 
     BarDelegate barDelegate{*this};
 
-    const std::shared_ptr<TabBar> bar = std::make_shared<TabBar>();
+    const std::shared_ptr<TabBar> barView = std::make_shared<TabBar>();
     std::vector<std::shared_ptr<ViewController>> children;
     std::size_t selected = 0;
     ViewController* shown = nullptr;

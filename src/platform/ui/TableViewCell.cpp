@@ -29,7 +29,7 @@ protected:
 } // namespace
 
 TableViewCell::TableViewCell(TableViewCellStyle, std::string reuseIdentifier)
-    : selectedBackground(std::make_shared<View>()), content(std::make_shared<View>()),
+    : selectedBackground(std::make_shared<View>()), contentArea(std::make_shared<View>()),
       reorderControl(std::make_shared<ReorderGrip>()), separator(std::make_shared<View>()),
       identifier(std::move(reuseIdentifier)) {
     selectedBackground->setBackgroundColor(selectedBackgroundColor);
@@ -41,7 +41,7 @@ TableViewCell::TableViewCell(TableViewCellStyle, std::string reuseIdentifier)
     separator->setBackgroundColor(separatorColor);
     separator->setUserInteractionEnabled(false);
     addSubview(selectedBackground);
-    addSubview(content);
+    addSubview(contentArea);
     addSubview(reorderControl);
     addSubview(separator);
 }
@@ -106,7 +106,7 @@ void TableViewCell::setSeparatorShown(bool shown) {
 void TableViewCell::layoutSubviews() {
     const Rect grip = reorderControlFrame();
     selectedBackground->setFrame(bounds());
-    content->setFrame(makeRect(0, 0, bounds().width() - grip.width(), bounds().height()));
+    contentArea->setFrame(makeRect(0, 0, bounds().width() - grip.width(), bounds().height()));
     reorderControl->setHidden(grip.width() <= 0);
     reorderControl->setFrame(grip);
     // A hairline: one device pixel of the phone's grid.

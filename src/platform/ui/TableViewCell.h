@@ -30,7 +30,7 @@ public:
     TableViewCell(TableViewCellStyle style, std::string reuseIdentifier);
     ~TableViewCell() override;
 
-    const std::shared_ptr<View>& contentView() const { return content; }
+    const std::shared_ptr<View>& contentView() const { return contentArea; }
     const std::string& reuseIdentifier() const { return identifier; }
 
     TableViewCellSelectionStyle selectionStyle() const { return selection; }
@@ -66,7 +66,7 @@ private:
     void updateSelectedBackground();
 
     const std::shared_ptr<View> selectedBackground;
-    const std::shared_ptr<View> content;
+    const std::shared_ptr<View> contentArea;
     const std::shared_ptr<View> reorderControl;
     const std::shared_ptr<View> separator;
     std::string identifier;

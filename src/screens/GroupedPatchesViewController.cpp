@@ -1,0 +1,69 @@
+#include "screens/GroupedPatchesViewController.h"
+
+#include "platform/ui/Constraint.h"
+#include "platform/ui/NavigationController.h"
+#include "screens/PaidPatchesAssignViewController.h"
+#include "screens/PurchasedPadsCell.h"
+
+#include <algorithm>
+
+namespace morvella {
+
+GroupedPatchesViewController::GroupedPatchesViewController() = default;
+
+void GroupedPatchesViewController::viewDidLoad() {
+    ui::ViewController::viewDidLoad();
+    view()->setBackgroundColor(ui::Color::blackColor());
+    setUpPadsTableView();
+}
+
+void GroupedPatchesViewController::setUpPadsTableView() {
+    padsTableView = std::make_shared<ui::TableView>(ui::Rect{}, ui::TableViewStyle::plain);
+    ui::TableView& table = *padsTableView;
+    // The black view shows through.
+    table.setBackgroundColor(ui::Color::clearColor());
+    table.setDataSource(this);
+    table.setDelegate(this);
+    table.setTranslatesAutoresizingMaskIntoConstraints(false);
+    table.registerClass<PurchasedPadsCell>(cellIdentifier);
+    ui::View& root = *view();
+    root.addSubview(padsTableView);
+    ui::Constraint::activate({
+        table.leadingAnchor().constraintEqualTo(root.leadingAnchor(), sideInset),
+        table.trailingAnchor().constraintEqualTo(root.trailingAnchor(), -sideInset),
+        table.topAnchor().constraintEqualTo(root.safeAreaLayoutGuide().topAnchor(), 0),
+        table.bottomAnchor().constraintEqualTo(root.safeAreaLayoutGuide().bottomAnchor()),
+    });
+}
+
+// The first row is the first pack; every later row the second.
+const std::string& GroupedPatchesViewController::packAt(int row) const {
+    return testArray[std::min<std::size_t>(static_cast<std::size_t>(std::max(row, 0)), 1)];
+}
+
+int GroupedPatchesViewController::numberOfRowsInSection(ui::TableView&, int) {
+    return static_cast<int>(testArray.size());
+}
+
+std::shared_ptr<ui::TableViewCell>
+GroupedPatchesViewController::cellForRowAt(ui::TableView& table, const ui::IndexPath& indexPath) {
+    auto cell = table.dequeueReusableCell<PurchasedPadsCell>(cellIdentifier, indexPath);
+    cell->patchImage->setImage(ui::Image::named(packAt(indexPath.item)));
+    cell->courseName->setText(testArray[static_cast<std::size_t>(indexPath.item)]);
+    return cell;
+}
+
+double GroupedPatchesViewController::heightForRowAt(ui::TableView&, const ui::IndexPath&) {
+    return rowHeight;
+}
+
+void GroupedPatchesViewController::didSelectRowAt(ui::TableView&, const ui::IndexPath& indexPath) {
+    ui::NavigationController* navigation = navigationController();
+    if (navigation == nullptr)
+        return;
+    auto patchList = std::make_shared<PaidPatchesAssignViewController>();
+    patchList->patchBatch = packAt(indexPath.item);
+    navigation->pushViewController(patchList, true);
+}
+
+} // namespace morvella
