@@ -31,7 +31,7 @@ protected:
 TableViewCell::TableViewCell(TableViewCellStyle, std::string reuseIdentifier)
     : selectedBackground(std::make_shared<View>()), contentArea(std::make_shared<View>()),
       reorderControl(std::make_shared<ReorderGrip>()), separator(std::make_shared<View>()),
-      identifier(std::move(reuseIdentifier)) {
+      cellReuseIdentifier(std::move(reuseIdentifier)) {
     selectedBackground->setBackgroundColor(selectedBackgroundColor);
     selectedBackground->setHidden(true);
     selectedBackground->setUserInteractionEnabled(false);

@@ -31,7 +31,7 @@ public:
     ~TableViewCell() override;
 
     const std::shared_ptr<View>& contentView() const { return contentArea; }
-    const std::string& reuseIdentifier() const { return identifier; }
+    const std::string& reuseIdentifier() const { return cellReuseIdentifier; }
 
     TableViewCellSelectionStyle selectionStyle() const { return selection; }
     void setSelectionStyle(TableViewCellSelectionStyle style);
@@ -69,7 +69,7 @@ private:
     const std::shared_ptr<View> contentArea;
     const std::shared_ptr<View> reorderControl;
     const std::shared_ptr<View> separator;
-    std::string identifier;
+    std::string cellReuseIdentifier;
     TableViewCellSelectionStyle selection = TableViewCellSelectionStyle::standard;
     bool selected = false;
     bool highlighted = false;
