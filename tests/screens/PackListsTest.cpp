@@ -122,6 +122,14 @@ TEST_F(PackLists, ARowOpensTheSlotSheetForItsPatchAndAnAssignmentReloadsTheList)
     EXPECT_EQ(users.thisUser->slotOne.get(), quensil[3]);
     EXPECT_FALSE(table.indexPathForSelectedRow()) << "the list reloaded";
     EXPECT_EQ(cellOf(table, 3)->courseName->text(), quensil[3]->name.get());
+
+    // The live screen shows the new slot patch once it is shown again.
+    driver->advance(SlotViewController::closeDelaySeconds +
+                    ui::ViewController::presentationSeconds);
+    tapTab(live);
+    auto liveScreen = std::dynamic_pointer_cast<LiveViewController>(tabs->viewControllers()[live]);
+    EXPECT_TRUE(samePixels(liveScreen->imageView->image(),
+                           ui::Image::fromData(quensil[3]->marbleUnselectedImage)));
 }
 
 TEST_F(PackLists, APatchRowPlacesItsPictureNameAndDescriptionByTheRowsHeight) {

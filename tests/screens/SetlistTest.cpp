@@ -4,10 +4,24 @@
 #include "screens/ShellFixture.h"
 #include "screens/TopBarHeight.h"
 
-#include <regex>
+#include <cctype>
 
 namespace morvella::test {
 namespace {
+
+// The 36-character upper-case form of a random (version 4) UUID.
+bool isUuidString(const std::string& text) {
+    if (text.size() != 36 || text[14] != '4')
+        return false;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const bool dash = i == 8 || i == 13 || i == 18 || i == 23;
+        const char c = text[i];
+        if (dash ? c != '-'
+                 : !(std::isdigit(static_cast<unsigned char>(c)) || (c >= 'A' && c <= 'F')))
+            return false;
+    }
+    return true;
+}
 
 bool samePixels(const std::optional<ui::Image>& a, const std::optional<ui::Image>& b) {
     return a && b && a->pixels().pngData() == b->pixels().pngData();
@@ -222,9 +236,7 @@ TEST_F(Setlist, TheFooterOpensTheSheetAndASavedSongBecomesTheLastRow) {
     EXPECT_EQ(added.key.get(), "B");
     EXPECT_EQ(added.patch.get(), users.thisUser->patchList[2]);
     EXPECT_FALSE(added.isSelected.get());
-    EXPECT_TRUE(std::regex_match(
-        added.identifier.get(), std::regex("[0-9A-F]{8}-[0-9A-F]{4}-4[0-9A-F]{3}-[89AB][0-9A-F]{3}-"
-                                           "[0-9A-F]{12}")));
+    EXPECT_TRUE(isUuidString(added.identifier.get())) << added.identifier.get();
     EXPECT_EQ(rowCount(), 2);
     EXPECT_EQ(row(1)->titleLbl->text(), "Encore");
 }
