@@ -100,8 +100,8 @@ void TestDriver::scrollWheel(Point point, double deltaPoints) {
     QWidget* widget = shown->implementation().widget.get();
     const QPointF local(point.x, point.y);
     QWheelEvent event(local, widget->mapToGlobal(local), QPoint(0, static_cast<int>(deltaPoints)),
-                      QPoint(0, static_cast<int>(deltaPoints * 3)), Qt::NoButton,
-                      Qt::NoModifier, Qt::NoScrollPhase, false);
+                      QPoint(0, static_cast<int>(deltaPoints * 3)), Qt::NoButton, Qt::NoModifier,
+                      Qt::NoScrollPhase, false);
     QCoreApplication::sendEvent(widget, &event);
 }
 

@@ -3,9 +3,9 @@
 #include "platform/core/RunLoop.h"
 #include "platform/ui/LayoutPass.h"
 #include "platform/ui/Screen.h"
+#include "platform/ui/TextInput.h"
 #include "platform/ui/Touch.h"
 #include "platform/ui/ViewController.h"
-#include "platform/ui/TextInput.h"
 #include "platform/ui/ViewPainter.h"
 #include "platform/ui/WheelReceiver.h"
 #include "platform/ui/WindowImpl.h"
@@ -177,8 +177,8 @@ void WindowWidget::mouseReleaseEvent(QMouseEvent* event) {
 void WindowWidget::wheelEvent(QWheelEvent* event) {
     // A wheel notch (15 degrees, 120 eighths) moves the content by 40 points; touchpads give
     // their movement in pixels, which are points here.
-    const double points = event->pixelDelta().isNull() ? event->angleDelta().y() / 3.0
-                                                       : event->pixelDelta().y();
+    const double points =
+        event->pixelDelta().isNull() ? event->angleDelta().y() / 3.0 : event->pixelDelta().y();
     window.implementation().wheelTurned(pointOf(event), points);
     event->accept();
 }
