@@ -140,6 +140,10 @@ void LiveViewController::updateTopBar() {
 
     ui::View& root = *view();
     topBar->setBackgroundColor(ui::Color::blackColor());
+    // The picture keeps its own height and is centred on the bar. Where the bar is lower than the
+    // picture (under a tab bar it is), the picture would spill over the first row of keys, and
+    // the bar, brought to the front again here, would hide their tops.
+    topBar->setClipsToBounds(true);
     topBar->setTranslatesAutoresizingMaskIntoConstraints(false);
     root.addSubview(topBar);
     ui::Constraint::activate({

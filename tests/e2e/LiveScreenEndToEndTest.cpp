@@ -90,8 +90,8 @@ TEST(LiveScreenEndToEnd, AClickedKeyPlaysSlotOnesPadInThatKeyAndLightsIt) {
     const QColor lit = tileColour("C_On");
     const QColor unlit = tileColour("C_Off");
     ASSERT_GT(distance(lit, unlit), 0.5);
-    const QColor keyC = screen.pixelColor(10 + 29, 336 + 29);
-    const QColor keyD = screen.pixelColor(264 + 29, 336 + 29);
+    const QColor keyC = screen.pixelColor(10 + 29, keyCTop + 29);
+    const QColor keyD = screen.pixelColor(264 + 29, keyCTop + 29);
     EXPECT_LT(distance(keyC, lit), 0.25) << "see " << screenshot;
     EXPECT_LT(distance(keyD, tileColour("D_Off")), 0.25) << "see " << screenshot;
 

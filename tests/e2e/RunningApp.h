@@ -9,9 +9,12 @@
 namespace e2e {
 
 // Key C: second row, first column of the grid, which starts under the 47-point status area and
-// the 163-point top bar. Tiles are 116 points with 10 or 11 between them.
+// the top bar: 844 - 47 - 34 points of safe area, less the 49-point tab bar, the 15-point margin,
+// the 65-point marble row and the 520-point grid leave it 114. Tiles are 116 points with 10 or 11
+// between them.
+constexpr int keyCTop = 47 + 114 + 126;
 constexpr int keyCX = 68;
-constexpr int keyCY = 47 + 163 + 126 + 58;
+constexpr int keyCY = keyCTop + 58;
 
 // The real app in a window on an X server of its own, with a D-Bus session of its own and its
 // sound recorded to a WAV file. Everything it started ends with it.
