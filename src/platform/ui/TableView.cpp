@@ -2,6 +2,7 @@
 
 #include "platform/core/Fatal.h"
 #include "platform/core/RunLoop.h"
+#include "platform/core/Timer.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/SwipeActionButton.h"
 #include "platform/ui/Touch.h"
@@ -16,6 +17,10 @@ namespace {
 constexpr double swipeOpenShare = 0.5;
 // A swipe across this share of the row performs the first action (with full swipes allowed).
 constexpr double fullSwipeShare = 0.6;
+// A lifted row this close to the table's top or bottom edge scrolls it, at this speed.
+constexpr double dragScrollEdge = 40;
+constexpr double dragScrollSpeed = 400;
+constexpr double dragScrollFramesPerSecond = 60;
 
 // Adding a view again marks the table for layout; only a view not in front yet is moved.
 void bringToFront(View& parent, const std::shared_ptr<View>& child) {
@@ -55,6 +60,10 @@ struct TableView::Swipe {
 };
 
 struct TableView::RowDrag {
+    ~RowDrag() {
+        if (edgeScroll)
+            edgeScroll->invalidate();
+    }
     IndexPath source;
     IndexPath destination;
     // Where the finger holds the row, from the row's top, and where the finger is in the content.
@@ -63,6 +72,9 @@ struct TableView::RowDrag {
     bool fromReorderControl = false;
     DragSession session;
     TableViewDropProposal proposal;
+    // Where the finger is in the table, and the timer that scrolls while it rests near an edge.
+    Point location;
+    std::shared_ptr<core::Timer> edgeScroll;
 
     bool movesRow() const {
         return fromReorderControl ||
@@ -658,7 +670,9 @@ void TableView::beginRowDrag(const IndexPath& row, Point location, bool needsDra
 
 void TableView::moveRowDrag(Point location) {
     RowDrag& drag = *rowDrag;
+    drag.location = location;
     drag.fingerY = location.y + offsetY;
+    scrollNearEdges();
     // The destination is the row of the source's section whose own place holds the finger.
     const auto section = static_cast<std::size_t>(drag.source.section);
     const double y = drag.fingerY - rowsTop();
@@ -678,6 +692,38 @@ void TableView::moveRowDrag(Point location) {
         }
     }
     setNeedsLayout();
+}
+
+// A lifted row held near the top or bottom edge scrolls the table, so it can travel the whole list.
+void TableView::scrollNearEdges() {
+    RowDrag& drag = *rowDrag;
+    const double y = drag.location.y;
+    const double direction = y < dragScrollEdge                       ? -1
+                             : y > bounds().height() - dragScrollEdge ? 1
+                                                                      : 0;
+    const bool canScroll =
+        (direction < 0 && offsetY > 0) || (direction > 0 && offsetY < maximumOffset());
+    if (!canScroll) {
+        if (drag.edgeScroll)
+            drag.edgeScroll->invalidate();
+        drag.edgeScroll.reset();
+        return;
+    }
+    if (drag.edgeScroll)
+        return;
+    std::weak_ptr<View> weak = weak_from_this();
+    drag.edgeScroll =
+        core::Timer::scheduledRepeating(1 / dragScrollFramesPerSecond, [weak, direction] {
+            auto self = weak.lock();
+            if (!self)
+                return;
+            auto& table = static_cast<TableView&>(*self);
+            if (!table.rowDrag)
+                return;
+            table.setContentOffsetY(table.offsetY +
+                                    direction * dragScrollSpeed / dragScrollFramesPerSecond);
+            table.moveRowDrag(table.rowDrag->location);
+        });
 }
 
 void TableView::endRowDrag(Point location) {

@@ -106,7 +106,8 @@ enum class TableViewSeparatorStyle { none, singleLine };
 // reveals its trailing swipe actions: released past half their width they stay open until an
 // action or anything else is tapped; swiped most of the way across, the first one is performed.
 // A row held still for half a second is lifted when the drag delegate gives items for it, then
-// follows the finger and is dropped where the drop delegate's proposal allows. While editing,
+// follows the finger (scrolling the table while it is held near the top or bottom edge) and is
+// dropped where the drop delegate's proposal allows. While editing,
 // a row's reorder control moves it at once.
 //
 // The data source and delegates are not owned and must outlive their use by the view.
@@ -234,6 +235,7 @@ private:
     void beginRowDrag(const IndexPath& row, Point location, bool needsDragDelegate);
     void moveRowDrag(Point location);
     void endRowDrag(Point location);
+    void scrollNearEdges();
     void longPressElapsed(unsigned touchNumber);
     void swipeButtonTapped(Control* sender);
 

@@ -229,6 +229,24 @@ TEST_F(TableViewTest, AHeldRowIsLiftedAndDroppedWhereTheDropDelegateAllows) {
     EXPECT_EQ(rows.drops, 0);
 }
 
+TEST_F(TableViewTest, ALiftedRowHeldNearAnEdgeScrollsTheTable) {
+    const Point start = rowPoint(1);
+    driver->press(start);
+    driver->advance(TableView::longPressSeconds + 0.1);
+    driver->moveTo({start.x, 300});
+    driver->moveTo({start.x, 480});
+    driver->advance(0.5);
+    EXPECT_NEAR(table->contentOffsetY(), 200, 400.0 / 60);
+    driver->moveTo({start.x, 300});
+    const double stopped = table->contentOffsetY();
+    driver->advance(0.5);
+    EXPECT_EQ(table->contentOffsetY(), stopped) << "away from the edge it stays";
+    driver->release();
+    // The finger was at 200 in the table, over the content's stopped offset.
+    const int destination = static_cast<int>((200 + stopped) / 50);
+    EXPECT_EQ(rows.moves, (std::vector<std::pair<int, int>>{{1, destination}}));
+}
+
 TEST_F(TableViewTest, WhileEditingTheReorderControlMovesARowAtOnce) {
     table->setDropDelegate(nullptr);
     table->setEditing(true, false);
