@@ -7,12 +7,12 @@
 // - resident memory for 1 and for 200 sounding pads.
 // The real pad files are used when the build has made them, and generated sines otherwise (and
 // besides, at 48 and 44.1 kHz, to show the cost of resampling). Usage: audio_bench [pad.mp3]
-#include "support/SineMp3.h"
 #include "platform/audio/AudioPlayer.h"
 #include "platform/audio/AudioSession.h"
 #include "platform/audio/Engine.h"
 #include "platform/audio/Mixer.h"
 #include "platform/audio/Voice.h"
+#include "support/SineMp3.h"
 
 #include <algorithm>
 #include <chrono>

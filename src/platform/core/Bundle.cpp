@@ -14,20 +14,24 @@ std::string& configuredRoot() {
 std::string defaultRoot() {
     std::error_code error;
     auto executable = std::filesystem::read_symlink("/proc/self/exe", error);
-    if (error) return "resources";
+    if (error)
+        return "resources";
     return (executable.parent_path() / "resources").string();
 }
 
-}  // namespace
+} // namespace
 
-void Bundle::setMainResourceRoot(std::string rootPath) { configuredRoot() = std::move(rootPath); }
+void Bundle::setMainResourceRoot(std::string rootPath) {
+    configuredRoot() = std::move(rootPath);
+}
 
 Bundle& Bundle::main() {
     static Bundle bundle(configuredRoot().empty() ? defaultRoot() : configuredRoot());
     return bundle;
 }
 
-Bundle::Bundle(std::string rootPath) : root(std::move(rootPath)) {}
+Bundle::Bundle(std::string rootPath) : root(std::move(rootPath)) {
+}
 
 std::optional<std::string> Bundle::pathForResource(std::string_view name,
                                                    std::string_view extension) const {
@@ -35,18 +39,20 @@ std::optional<std::string> Bundle::pathForResource(std::string_view name,
         return std::nullopt;
     }
     std::string fileName(name);
-    if (!extension.empty()) fileName.append(".").append(extension);
+    if (!extension.empty())
+        fileName.append(".").append(extension);
     std::error_code error;
     const std::filesystem::path rootPath(root);
     if (std::filesystem::is_regular_file(rootPath / fileName, error)) {
         return (rootPath / fileName).string();
     }
     for (const auto& entry : std::filesystem::directory_iterator(rootPath, error)) {
-        if (entry.is_directory(error) && std::filesystem::is_regular_file(entry.path() / fileName, error)) {
+        if (entry.is_directory(error) &&
+            std::filesystem::is_regular_file(entry.path() / fileName, error)) {
             return (entry.path() / fileName).string();
         }
     }
     return std::nullopt;
 }
 
-}  // namespace core
+} // namespace core

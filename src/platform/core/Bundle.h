@@ -25,4 +25,4 @@ private:
     std::string root;
 };
 
-}  // namespace core
+} // namespace core

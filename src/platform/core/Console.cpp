@@ -11,11 +11,16 @@ void printLine(std::string_view line) {
     std::fwrite(line.data(), 1, line.size(), stdout);
     std::fputc('\n', stdout);
     std::fflush(stdout);
-    if (activeCapture != nullptr) activeCapture->captured.emplace_back(line);
+    if (activeCapture != nullptr)
+        activeCapture->captured.emplace_back(line);
 }
 
-ConsoleCapture::ConsoleCapture() : previous(activeCapture) { activeCapture = this; }
+ConsoleCapture::ConsoleCapture() : previous(activeCapture) {
+    activeCapture = this;
+}
 
-ConsoleCapture::~ConsoleCapture() { activeCapture = previous; }
+ConsoleCapture::~ConsoleCapture() {
+    activeCapture = previous;
+}
 
-}  // namespace core
+} // namespace core

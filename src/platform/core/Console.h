@@ -26,4 +26,4 @@ private:
     ConsoleCapture* previous;
 };
 
-}  // namespace core
+} // namespace core

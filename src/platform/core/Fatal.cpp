@@ -8,7 +8,8 @@ namespace core {
 
 [[noreturn]] void fatalError(std::string_view message, std::source_location where) {
     std::string file = where.file_name();
-    if (auto slash = file.find_last_of('/'); slash != std::string::npos) file.erase(0, slash + 1);
+    if (auto slash = file.find_last_of('/'); slash != std::string::npos)
+        file.erase(0, slash + 1);
     std::fflush(stdout);
     std::fprintf(stderr, "Fatal error: %.*s: file %s, line %u\n", static_cast<int>(message.size()),
                  message.data(), file.c_str(), static_cast<unsigned>(where.line()));
@@ -17,4 +18,4 @@ namespace core {
     std::_Exit(70);
 }
 
-}  // namespace core
+} // namespace core

@@ -10,4 +10,4 @@ namespace core {
 [[noreturn]] void fatalError(std::string_view message,
                              std::source_location where = std::source_location::current());
 
-}  // namespace core
+} // namespace core

@@ -31,4 +31,4 @@ private:
     std::unique_ptr<Impl> impl;
 };
 
-}  // namespace core
+} // namespace core

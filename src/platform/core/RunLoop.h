@@ -61,4 +61,4 @@ private:
     std::unique_ptr<Impl> impl;
 };
 
-}  // namespace core
+} // namespace core

@@ -10,4 +10,4 @@ std::string appDataFolder();
 std::string appConfigFolder();
 std::string appCacheFolder();
 
-}  // namespace core
+} // namespace core

@@ -21,4 +21,4 @@ std::string shortestDecimal(float value) {
     return std::string(buffer, result.ptr);
 }
 
-}  // namespace core
+} // namespace core

@@ -14,4 +14,4 @@ std::string localizedString(std::string_view key);
 // The shortest decimal text that reads back as the same 32-bit float ("0.07", "0.15", "1").
 std::string shortestDecimal(float value);
 
-}  // namespace core
+} // namespace core

@@ -28,4 +28,4 @@ private:
     std::unique_ptr<Impl> impl;
 };
 
-}  // namespace core
+} // namespace core

@@ -1,8 +1,8 @@
 #include "SignalChecks.h"
-#include "support/SineMp3.h"
 #include "platform/audio/AudioPlayer.h"
 #include "platform/audio/OfflineOutput.h"
 #include "platform/core/RunLoop.h"
+#include "support/SineMp3.h"
 #include "support/TestEnvironment.h"
 
 #include <cmath>

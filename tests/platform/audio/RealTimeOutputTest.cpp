@@ -1,10 +1,10 @@
 // The outputs that run on the real clock. Each test case runs in a process of its own (CTest), as
 // the output is chosen once per process. The waits below only bound a test that would otherwise
 // hang; nothing here depends on how fast the machine is.
-#include "support/SineMp3.h"
 #include "platform/audio/AudioPlayer.h"
 #include "platform/audio/AudioSession.h"
 #include "platform/audio/Engine.h"
+#include "support/SineMp3.h"
 #include "support/TestEnvironment.h"
 
 #include <chrono>
