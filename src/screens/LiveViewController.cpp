@@ -119,24 +119,9 @@ void LiveViewController::setUpMarbles() {
 }
 
 void LiveViewController::updateTopBar() {
-    std::optional<ui::Image> chosen;
-    const auto& patch = selectionManager.currentPatch();
-    if (patch && selectionManager.currentKey()) {
-        chosen = ui::Image::fromData(patch->topBarImage.get());
-    } else {
-        chosen = ui::Image::named("Viz_OFF");
-    }
     const float halfFadeSeconds = userManager.thisUser->crossFade.get() * 50.0F;
-    auto dissolve = ui::View::transition(*topBar, static_cast<double>(halfFadeSeconds),
-                                         ui::AnimationOption::transitionCrossDissolve,
-                                         [&] { topBarImage = chosen; });
-
-    removeCoveredTopBarPictures();
-    auto picture = std::make_shared<ui::ImageView>(topBarImage);
-    picture->setContentMode(ui::ContentMode::scaleAspectFit);
-    picture->setTranslatesAutoresizingMaskIntoConstraints(false);
-    topBar->addSubview(picture);
-    topBarPictures.push_back({picture, std::move(dissolve)});
+    auto picture = topBarPictures.dissolveToSelection(
+        *topBar, selectionManager, static_cast<double>(halfFadeSeconds), topBarImage);
 
     ui::View& root = *view();
     topBar->setBackgroundColor(ui::Color::blackColor());
@@ -152,27 +137,7 @@ void LiveViewController::updateTopBar() {
         topBar->topAnchor().constraintEqualTo(root.safeAreaLayoutGuide().topAnchor()),
         topBar->bottomAnchor().constraintEqualTo(collectionView->topAnchor()),
     });
-    ui::Constraint::activate({
-        picture->widthAnchor().constraintEqualTo(topBar->widthAnchor()),
-        picture->centerXAnchor().constraintEqualTo(root.centerXAnchor()),
-        picture->centerYAnchor().constraintEqualTo(topBar->centerYAnchor()),
-    });
-}
-
-// Each picture covers the whole bar with an opaque image at the same place, so once a newer
-// picture's dissolve has ended, the ones beneath it can no longer be seen: they go, which keeps
-// the bar at a few views however long the app plays.
-void LiveViewController::removeCoveredTopBarPictures() {
-    auto newestShown =
-        std::find_if(topBarPictures.rbegin(), topBarPictures.rend(),
-                     [](const TopBarPicture& picture) { return picture.dissolve->isFinished(); });
-    if (newestShown == topBarPictures.rend())
-        return;
-    const auto firstKept = newestShown.base() - 1;
-    for (auto covered = topBarPictures.begin(); covered != firstKept; ++covered) {
-        covered->view->removeFromSuperview();
-    }
-    topBarPictures.erase(topBarPictures.begin(), firstKept);
+    TopBarPictures::place(*picture, *topBar, root);
 }
 
 void LiveViewController::selectFirstSlotPatch() {

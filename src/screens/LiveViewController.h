@@ -10,6 +10,7 @@
 #include "platform/ui/Transition.h"
 #include "platform/ui/ViewController.h"
 #include "playback/SelectionManager.h"
+#include "screens/TopBarPictures.h"
 
 #include <memory>
 #include <optional>
@@ -79,14 +80,8 @@ private:
     std::vector<Marble> marbles() const;
     std::optional<ui::Image> marblePicture(const std::shared_ptr<Patch>& patch) const;
     std::shared_ptr<Patch> slotPatch(MarbleSlot slot) const;
-    void removeCoveredTopBarPictures();
 
-    // The top bar's picture views, oldest first, each with the dissolve that brought it in.
-    struct TopBarPicture {
-        std::shared_ptr<ui::ImageView> view;
-        std::shared_ptr<ui::Transition> dissolve;
-    };
-    std::vector<TopBarPicture> topBarPictures;
+    TopBarPictures topBarPictures;
     std::vector<core::NotificationCenter::ObserverId> observers;
 };
 

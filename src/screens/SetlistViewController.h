@@ -11,6 +11,7 @@
 #include "platform/ui/Transition.h"
 #include "platform/ui/ViewController.h"
 #include "playback/SelectionManager.h"
+#include "screens/TopBarPictures.h"
 
 #include <memory>
 #include <optional>
@@ -78,14 +79,8 @@ public:
 private:
     void setUpFooter();
     void setUpTableView();
-    void removeCoveredTopBarPictures();
 
-    // The top bar's picture views, oldest first, each with the dissolve that brought it in.
-    struct TopBarPicture {
-        std::shared_ptr<ui::ImageView> view;
-        std::shared_ptr<ui::Transition> dissolve;
-    };
-    std::vector<TopBarPicture> topBarPictures;
+    TopBarPictures topBarPictures;
     std::shared_ptr<ui::Constraint> topBarHeightConstraint;
     std::vector<core::NotificationCenter::ObserverId> observers;
     bool editing = false;
