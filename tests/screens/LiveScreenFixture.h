@@ -14,6 +14,7 @@
 #include "playback/SelectionManager.h"
 #include "screens/LiveViewController.h"
 #include "screens/PadsPacksCell.h"
+#include "screens/ScreenFixture.h"
 
 #include <algorithm>
 #include <cmath>
@@ -23,18 +24,12 @@
 
 namespace morvella::test {
 
-inline bool samePixels(const std::optional<ui::Image>& a, const std::optional<ui::Image>& b) {
-    return a && b && a->pixels().pngData() == b->pixels().pngData();
-}
-
 // The loaded library, playback on the virtual clock with the offline renderer, and the live
 // screen in a phone-sized window (390 x 844, safe area 47 / 34) on a first start.
-class LiveScreen : public ::testing::Test {
+class LiveScreen : public ScreenTest {
 protected:
     void SetUp() override {
-        core::RunLoop::useVirtualClock();
-        audio::OfflineOutput::install();
-        users.thisUser = users.loadUser();
+        startApp();
         open({390, 844}, {47, 0, 34, 0});
     }
 
@@ -91,26 +86,7 @@ protected:
         return ringed;
     }
 
-    // The loudest sample rendered while the clock moves by `seconds`.
-    double peakOver(double seconds) {
-        audio::OfflineOutput::clearRendered();
-        driver->advance(seconds);
-        double peak = 0;
-        for (float sample : audio::OfflineOutput::rendered()) {
-            peak = std::max(peak, static_cast<double>(std::fabs(sample)));
-        }
-        return peak;
-    }
-
-    static std::uint64_t lightTaps() {
-        return ui::ImpactFeedbackGenerator::impactsOccurred(ui::ImpactStyle::light);
-    }
-
-    UserManager& users = UserManager::shared();
-    SelectionManager& selection = SelectionManager::shared();
-    AudioManager& audioManager = AudioManager::shared();
     std::shared_ptr<LiveViewController> live;
-    std::unique_ptr<ui::TestDriver> driver;
 };
 
 // How far a dissolve has come at one pixel of a region: 0 where it shows the `before` picture,

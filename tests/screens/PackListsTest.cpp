@@ -6,10 +6,6 @@
 namespace morvella::test {
 namespace {
 
-bool samePixels(const std::optional<ui::Image>& a, const std::optional<ui::Image>& b) {
-    return a && b && a->pixels().pngData() == b->pixels().pngData();
-}
-
 // The shell on its Soundpacks tab.
 class PackLists : public Shell {
 protected:

@@ -23,10 +23,6 @@ bool isUuidString(const std::string& text) {
     return true;
 }
 
-bool samePixels(const std::optional<ui::Image>& a, const std::optional<ui::Image>& b) {
-    return a && b && a->pixels().pngData() == b->pixels().pngData();
-}
-
 // The shell on its Setlist tab.
 class Setlist : public Shell {
 protected:

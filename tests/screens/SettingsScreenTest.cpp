@@ -13,6 +13,7 @@
 #include "playback/AudioManager.h"
 #include "playback/OstraPlayer.h"
 #include "playback/SelectionManager.h"
+#include "screens/ScreenFixture.h"
 #include "screens/SettingsViewController.h"
 
 #include <cmath>
@@ -26,12 +27,10 @@ namespace {
 
 // The loaded library and playback on the virtual clock with the offline renderer; the settings
 // screen in a phone-sized window (390 x 844, safe area 47 / 34), opened by `open`.
-class SettingsScreen : public ::testing::Test {
+class SettingsScreen : public ScreenTest {
 protected:
     void SetUp() override {
-        core::RunLoop::useVirtualClock();
-        audio::OfflineOutput::install();
-        users.thisUser = users.loadUser();
+        startApp();
         ui::TestDriver::useScreen({390, 844}, {47, 0, 34, 0});
     }
 
@@ -70,13 +69,7 @@ protected:
         return {std::sqrt(left / frames), std::sqrt(right / frames)};
     }
 
-    static std::uint64_t lightTaps() {
-        return ui::ImpactFeedbackGenerator::impactsOccurred(ui::ImpactStyle::light);
-    }
-
-    UserManager& users = UserManager::shared();
     std::shared_ptr<SettingsViewController> settings;
-    std::unique_ptr<ui::TestDriver> driver;
 };
 
 TEST_F(SettingsScreen, RowsThenThePromotionBlockFillTheSafeArea) {

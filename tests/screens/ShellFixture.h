@@ -13,6 +13,7 @@
 #include "playback/SelectionManager.h"
 #include "screens/GroupedPatchesViewController.h"
 #include "screens/LiveViewController.h"
+#include "screens/ScreenFixture.h"
 #include "screens/SetlistViewController.h"
 #include "screens/TabBar.h"
 
@@ -27,14 +28,12 @@ namespace morvella::test {
 
 // The loaded library, playback on the virtual clock with the offline renderer, and the app's tab
 // bar shell in a phone-sized window (390 x 844, safe area 47 / 34), showing the live screen.
-class Shell : public ::testing::Test {
+class Shell : public ScreenTest {
 protected:
     enum Tab : std::size_t { live, setlist, soundpacks, settings };
 
     void SetUp() override {
-        core::RunLoop::useVirtualClock();
-        audio::OfflineOutput::install();
-        users.thisUser = users.loadUser();
+        startApp();
         ui::TestDriver::useScreen({390, 844}, {47, 0, 34, 0});
         tabs = std::make_shared<TabBar>();
         driver = std::make_unique<ui::TestDriver>(tabs);
@@ -74,25 +73,7 @@ protected:
         return flags;
     }
 
-    // The loudest sample rendered while the clock moves by `seconds`.
-    double peakOver(double seconds) {
-        audio::OfflineOutput::clearRendered();
-        driver->advance(seconds);
-        double peak = 0;
-        for (float sample : audio::OfflineOutput::rendered())
-            peak = std::max(peak, static_cast<double>(std::fabs(sample)));
-        return peak;
-    }
-
-    static std::uint64_t lightTaps() {
-        return ui::ImpactFeedbackGenerator::impactsOccurred(ui::ImpactStyle::light);
-    }
-
-    UserManager& users = UserManager::shared();
-    SelectionManager& selection = SelectionManager::shared();
-    AudioManager& audioManager = AudioManager::shared();
     std::shared_ptr<TabBar> tabs;
-    std::unique_ptr<ui::TestDriver> driver;
 };
 
 } // namespace morvella::test

@@ -7,6 +7,7 @@
 #include "platform/ui/Window.h"
 #include "playback/AudioManager.h"
 #include "playback/SelectionManager.h"
+#include "screens/ScreenFixture.h"
 #include "screens/SlotViewController.h"
 
 #include <gtest/gtest.h>
@@ -17,18 +18,12 @@
 namespace morvella::test {
 namespace {
 
-bool samePixels(const std::optional<ui::Image>& a, const std::optional<ui::Image>& b) {
-    return a && b && a->pixels().pngData() == b->pixels().pngData();
-}
-
 // The loaded library on the virtual clock, a black screen in a phone-sized window, and on it the
 // slot sheet for the seventh catalogue patch, presented as the pack list presents it.
-class SlotSheet : public ::testing::Test {
+class SlotSheet : public ScreenTest {
 protected:
     void SetUp() override {
-        core::RunLoop::useVirtualClock();
-        audio::OfflineOutput::install();
-        users.thisUser = users.loadUser();
+        startApp();
         open({390, 844}, {47, 0, 34, 0});
     }
 
@@ -82,15 +77,9 @@ protected:
         return result;
     }
     bool isShown() const { return presenter->presentedViewController() == sheet.get(); }
-    static std::uint64_t lightTaps() {
-        return ui::ImpactFeedbackGenerator::impactsOccurred(ui::ImpactStyle::light);
-    }
     std::uint64_t writes() const { return users.realm->committedWriteCount(); }
 
-    UserManager& users = UserManager::shared();
-    SelectionManager& selection = SelectionManager::shared();
     std::shared_ptr<ui::ViewController> presenter;
-    std::unique_ptr<ui::TestDriver> driver;
     std::shared_ptr<SlotViewController> sheet;
     std::shared_ptr<Patch> passed;
 };
