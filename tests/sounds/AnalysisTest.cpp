@@ -3,7 +3,7 @@
 
 #include "Levels.h"
 #include "Mp3Decoding.h"
-#include "Spectrum.h"
+#include "PowerSpectrum.h"
 
 #include <cmath>
 #include <gtest/gtest.h>

@@ -4,7 +4,7 @@
 
 #include "Mp3Decoding.h"
 #include "PadCatalogue.h"
-#include "Spectrum.h"
+#include "PowerSpectrum.h"
 
 #include <algorithm>
 #include <gtest/gtest.h>
