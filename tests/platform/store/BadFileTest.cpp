@@ -1,3 +1,4 @@
+#include "SqliteQuery.h"
 #include "platform/store/Store.h"
 #include "platform/store/TestRecords.h"
 #include "support/TestEnvironment.h"
@@ -26,21 +27,6 @@ void runSql(const std::string& path, const std::string& sql) {
         << (error != nullptr ? error : "");
     sqlite3_free(error);
     sqlite3_close(connection);
-}
-
-std::vector<std::string> queryColumn(const std::string& path, const std::string& sql) {
-    sqlite3* connection = nullptr;
-    sqlite3_open(path.c_str(), &connection);
-    sqlite3_stmt* statement = nullptr;
-    std::vector<std::string> values;
-    if (sqlite3_prepare_v2(connection, sql.c_str(), -1, &statement, nullptr) == SQLITE_OK) {
-        while (sqlite3_step(statement) == SQLITE_ROW) {
-            values.emplace_back(reinterpret_cast<const char*>(sqlite3_column_text(statement, 0)));
-        }
-    }
-    sqlite3_finalize(statement);
-    sqlite3_close(connection);
-    return values;
 }
 
 // A real library with enough songs to fill many pages, closed again.

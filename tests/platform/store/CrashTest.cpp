@@ -1,3 +1,4 @@
+#include "SqliteQuery.h"
 #include "platform/store/Store.h"
 #include "platform/store/TestRecords.h"
 #include "support/TestEnvironment.h"
@@ -19,24 +20,6 @@ extern char** environ;
 using namespace store_test;
 
 namespace {
-
-std::vector<std::string> querySingleColumn(const std::string& path, const std::string& sql) {
-    sqlite3* connection = nullptr;
-    sqlite3_open(path.c_str(), &connection);
-    sqlite3_stmt* statement = nullptr;
-    std::vector<std::string> values;
-    if (sqlite3_prepare_v2(connection, sql.c_str(), -1, &statement, nullptr) == SQLITE_OK) {
-        while (sqlite3_step(statement) == SQLITE_ROW) {
-            const unsigned char* text = sqlite3_column_text(statement, 0);
-            values.emplace_back(text != nullptr ? reinterpret_cast<const char*>(text) : "NULL");
-        }
-    } else {
-        values.emplace_back(sqlite3_errmsg(connection));
-    }
-    sqlite3_finalize(statement);
-    sqlite3_close(connection);
-    return values;
-}
 
 pid_t startWriter(const std::string& library, const std::string& log, unsigned seed) {
     std::string program = STORE_CRASH_WRITER;
@@ -67,12 +50,11 @@ TEST(StoreCrash, EveryCommittedAppendSurvivesAKillAtAnyMoment) {
         waitpid(child, &status, 0);
         ASSERT_TRUE(WIFSIGNALED(status)) << "the writer ended by itself, status " << status;
 
-        ASSERT_EQ(querySingleColumn(library, "PRAGMA integrity_check"),
-                  std::vector<std::string>{"ok"});
+        ASSERT_EQ(queryColumn(library, "PRAGMA integrity_check"), std::vector<std::string>{"ok"});
         // Each list position once, from 0 up: a torn move or delete would leave a gap or a twin.
-        EXPECT_EQ(querySingleColumn(library,
-                                    "SELECT count(*) = count(DISTINCT position) AND "
-                                    "ifnull(max(position) + 1, 0) = count(*) FROM User_songList"),
+        EXPECT_EQ(queryColumn(library,
+                              "SELECT count(*) = count(DISTINCT position) AND "
+                              "ifnull(max(position) + 1, 0) = count(*) FROM User_songList"),
                   std::vector<std::string>{"1"});
 
         store::OpenResult opened = store::Database::open(library, librarySchema());

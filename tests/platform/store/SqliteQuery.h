@@ -1,0 +1,13 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace store_test {
+
+// The first column of every row a statement returns, read straight through SQLite's C API, so
+// tests see the file as it is and not through the store ("NULL" for a null value; SQLite's error
+// text when the statement cannot be prepared).
+std::vector<std::string> queryColumn(const std::string& path, const std::string& sql);
+
+} // namespace store_test
