@@ -6,6 +6,9 @@ namespace ui {
 
 class Constraint;
 class View;
+class XAxisAnchor;
+class YAxisAnchor;
+class DimensionAnchor;
 
 enum class LayoutAttribute {
     left,
@@ -29,6 +32,17 @@ public:
 
     // The view itself, or the view a guide belongs to.
     virtual View& owningView() = 0;
+
+    XAxisAnchor leftAnchor();
+    XAxisAnchor rightAnchor();
+    XAxisAnchor leadingAnchor();
+    XAxisAnchor trailingAnchor();
+    XAxisAnchor centerXAnchor();
+    YAxisAnchor topAnchor();
+    YAxisAnchor bottomAnchor();
+    YAxisAnchor centerYAnchor();
+    DimensionAnchor widthAnchor();
+    DimensionAnchor heightAnchor();
 
 protected:
     LayoutItem() = default;
@@ -82,6 +96,38 @@ private:
     LayoutAttribute anchoredAttribute;
 };
 
+// Every item has the same anchors, each naming the item and one of its attributes.
+inline XAxisAnchor LayoutItem::leftAnchor() {
+    return {*this, LayoutAttribute::left};
+}
+inline XAxisAnchor LayoutItem::rightAnchor() {
+    return {*this, LayoutAttribute::right};
+}
+inline XAxisAnchor LayoutItem::leadingAnchor() {
+    return {*this, LayoutAttribute::leading};
+}
+inline XAxisAnchor LayoutItem::trailingAnchor() {
+    return {*this, LayoutAttribute::trailing};
+}
+inline XAxisAnchor LayoutItem::centerXAnchor() {
+    return {*this, LayoutAttribute::centerX};
+}
+inline YAxisAnchor LayoutItem::topAnchor() {
+    return {*this, LayoutAttribute::top};
+}
+inline YAxisAnchor LayoutItem::bottomAnchor() {
+    return {*this, LayoutAttribute::bottom};
+}
+inline YAxisAnchor LayoutItem::centerYAnchor() {
+    return {*this, LayoutAttribute::centerY};
+}
+inline DimensionAnchor LayoutItem::widthAnchor() {
+    return {*this, LayoutAttribute::width};
+}
+inline DimensionAnchor LayoutItem::heightAnchor() {
+    return {*this, LayoutAttribute::height};
+}
+
 // A rectangle of a view that constraints can refer to; it has no subviews and draws nothing.
 // The safe-area guide is its view's bounds inset by the view's safe-area insets. A guide lives
 // as long as its view.
@@ -89,17 +135,6 @@ class LayoutGuide final : public LayoutItem {
 public:
     explicit LayoutGuide(View& view) : guidedView(view) {}
     View& owningView() override { return guidedView; }
-
-    XAxisAnchor leftAnchor() { return {*this, LayoutAttribute::left}; }
-    XAxisAnchor rightAnchor() { return {*this, LayoutAttribute::right}; }
-    XAxisAnchor leadingAnchor() { return {*this, LayoutAttribute::leading}; }
-    XAxisAnchor trailingAnchor() { return {*this, LayoutAttribute::trailing}; }
-    XAxisAnchor centerXAnchor() { return {*this, LayoutAttribute::centerX}; }
-    YAxisAnchor topAnchor() { return {*this, LayoutAttribute::top}; }
-    YAxisAnchor bottomAnchor() { return {*this, LayoutAttribute::bottom}; }
-    YAxisAnchor centerYAnchor() { return {*this, LayoutAttribute::centerY}; }
-    DimensionAnchor widthAnchor() { return {*this, LayoutAttribute::width}; }
-    DimensionAnchor heightAnchor() { return {*this, LayoutAttribute::height}; }
 
 private:
     View& guidedView;

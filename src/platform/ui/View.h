@@ -136,16 +136,6 @@ public:
     void setTranslatesAutoresizingMaskIntoConstraints(bool translates);
     AutoresizingMask autoresizingMask() const { return resizingMask; }
     void setAutoresizingMask(AutoresizingMask mask) { resizingMask = mask; }
-    XAxisAnchor leftAnchor() { return {*this, LayoutAttribute::left}; }
-    XAxisAnchor rightAnchor() { return {*this, LayoutAttribute::right}; }
-    XAxisAnchor leadingAnchor() { return {*this, LayoutAttribute::leading}; }
-    XAxisAnchor trailingAnchor() { return {*this, LayoutAttribute::trailing}; }
-    XAxisAnchor centerXAnchor() { return {*this, LayoutAttribute::centerX}; }
-    YAxisAnchor topAnchor() { return {*this, LayoutAttribute::top}; }
-    YAxisAnchor bottomAnchor() { return {*this, LayoutAttribute::bottom}; }
-    YAxisAnchor centerYAnchor() { return {*this, LayoutAttribute::centerY}; }
-    DimensionAnchor widthAnchor() { return {*this, LayoutAttribute::width}; }
-    DimensionAnchor heightAnchor() { return {*this, LayoutAttribute::height}; }
     LayoutGuide& safeAreaLayoutGuide() { return safeArea; }
     // How far the window's unsafe edges (status bar, home indicator) reach into this view.
     EdgeInsets safeAreaInsets() const;
