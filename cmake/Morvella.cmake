@@ -1,6 +1,8 @@
 # Shared build helpers: warnings, sanitizers, tests and benchmarks.
 
-include(GoogleTest)
+if(MORVELLA_BUILD_TESTS)
+  include(GoogleTest)
+endif()
 
 macro(morvella_add_subdirectory_if_present dir)
   if(EXISTS "${CMAKE_CURRENT_SOURCE_DIR}/${dir}/CMakeLists.txt")
@@ -28,6 +30,10 @@ function(morvella_target target)
     target_compile_options(${target} PRIVATE -fsanitize=address,undefined
                            -fno-sanitize-recover=undefined -fno-omit-frame-pointer)
     target_link_options(${target} PRIVATE -fsanitize=address,undefined)
+  endif()
+  if(MORVELLA_SANITIZE_THREADS AND NOT ARG_TOOL)
+    target_compile_options(${target} PRIVATE -fsanitize=thread -fno-omit-frame-pointer)
+    target_link_options(${target} PRIVATE -fsanitize=thread)
   endif()
 endfunction()
 

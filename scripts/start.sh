@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds Morvella and starts it.
+# Installs what is missing, builds Morvella (the app and its resources, nothing else) and starts it.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 bash scripts/install-deps.sh
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
-cmake --build build -j "$(nproc)"
+cmake --build build -j "$(nproc)" --target morvella
 exec ./build/morvella "$@"

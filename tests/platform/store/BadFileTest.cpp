@@ -3,13 +3,19 @@
 #include "platform/store/TestRecords.h"
 #include "support/TestEnvironment.h"
 
+#include <cerrno>
+#include <fcntl.h>
 #include <filesystem>
 #include <functional>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <optional>
+#include <spawn.h>
 #include <sqlite3.h>
+#include <sys/wait.h>
 #include <unistd.h>
+
+extern char** environ;
 
 using namespace store_test;
 
@@ -41,6 +47,51 @@ void makeLibrary(const std::string& path) {
         }
     });
     store::Database::closeForTesting(path);
+}
+
+// What opening a library reports: its error, empty when it opened.
+std::string openingError(const std::string& path) {
+    store::OpenResult opened = store::Database::open(path, librarySchema());
+    return opened.database == nullptr ? opened.error : std::string();
+}
+
+constexpr uid_t unprivilegedId = 65534; // nobody, and its group nogroup
+
+// The same, asked by the unprivileged user through the probe program, for a library that user
+// owns: permissions bind every user but root, so this is how root sees what a user would.
+std::string openingErrorAsUnprivileged(const std::string& path) {
+    int output[2];
+    if (pipe2(output, O_CLOEXEC) != 0)
+        return "no pipe";
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, output[1], STDOUT_FILENO);
+    const std::string id = std::to_string(unprivilegedId);
+    std::vector<std::string> words = {"setpriv",        "--reuid=" + id,  "--regid=" + id,
+                                      "--clear-groups", STORE_OPEN_PROBE, path};
+    std::vector<char*> arguments;
+    for (std::string& word : words)
+        arguments.push_back(word.data());
+    arguments.push_back(nullptr);
+    pid_t child = -1;
+    const int spawned =
+        posix_spawnp(&child, "setpriv", &actions, nullptr, arguments.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    ::close(output[1]);
+    std::string text;
+    char buffer[512];
+    for (ssize_t got; (got = ::read(output[0], buffer, sizeof buffer)) != 0;) {
+        if (got > 0)
+            text.append(buffer, static_cast<std::size_t>(got));
+        else if (errno != EINTR)
+            break;
+    }
+    ::close(output[0]);
+    if (spawned != 0)
+        return "setpriv could not be started";
+    int status = 0;
+    waitpid(child, &status, 0);
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0 ? text : std::string();
 }
 
 } // namespace
@@ -127,25 +178,36 @@ TEST(StoreFiles, ABadFileIsRefusedNamingItAndLeftByteForByte) {
         {"read-only", makeLibrary, "cannot be written", std::filesystem::perms::owner_read},
         {"unreadable", makeLibrary, "unable to open database file", std::filesystem::perms::none},
     };
+    // Root reads and writes any file, so there the permission cases are opened by an unprivileged
+    // user, in a folder it can reach, on a file it owns.
+    const bool asUnprivileged = geteuid() == 0;
+    std::string unprivilegedFolder = "/tmp/morvella-unprivileged-XXXXXX";
+    if (asUnprivileged) {
+        ASSERT_NE(mkdtemp(unprivilegedFolder.data()), nullptr);
+        std::filesystem::permissions(unprivilegedFolder, std::filesystem::perms::owner_all |
+                                                             std::filesystem::perms::group_exec |
+                                                             std::filesystem::perms::others_exec);
+    }
     for (const BadFile& bad : cases) {
         SCOPED_TRACE(bad.name);
-        // root reads and writes any file, so permissions cannot make a file unusable for it.
-        if (bad.permissions && geteuid() == 0)
-            continue;
-        std::string path = pathFor(bad.name);
+        const bool unprivileged = bad.permissions && asUnprivileged;
+        std::string path =
+            unprivileged ? unprivilegedFolder + "/" + bad.name + ".sqlite" : pathFor(bad.name);
         if (bad.name == "inside-a-file")
             path = pathFor("plain-file") + "/library.sqlite";
         bad.make(path);
         const bool isFile = std::filesystem::is_regular_file(path);
         const std::string before = isFile ? readFile(path) : std::string();
+        if (unprivileged) {
+            ASSERT_EQ(chown(path.c_str(), unprivilegedId, unprivilegedId), 0);
+        }
         if (bad.permissions)
             std::filesystem::permissions(path, *bad.permissions);
 
-        store::OpenResult opened = store::Database::open(path, librarySchema());
-        EXPECT_EQ(opened.database, nullptr);
-        EXPECT_THAT(opened.error,
-                    testing::StartsWith("Cannot open the library \"" + path + "\": "));
-        EXPECT_THAT(opened.error, testing::ContainsRegex(bad.expected));
+        const std::string error =
+            unprivileged ? openingErrorAsUnprivileged(path) : openingError(path);
+        EXPECT_THAT(error, testing::StartsWith("Cannot open the library \"" + path + "\": "));
+        EXPECT_THAT(error, testing::ContainsRegex(bad.expected));
         if (bad.permissions) {
             std::filesystem::permissions(path, std::filesystem::perms::owner_read |
                                                    std::filesystem::perms::owner_write);
@@ -156,4 +218,6 @@ TEST(StoreFiles, ABadFileIsRefusedNamingItAndLeftByteForByte) {
             EXPECT_TRUE(std::filesystem::is_empty(path));
         }
     }
+    if (asUnprivileged)
+        std::filesystem::remove_all(unprivilegedFolder);
 }

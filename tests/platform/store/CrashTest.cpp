@@ -3,7 +3,9 @@
 #include "platform/store/TestRecords.h"
 #include "support/TestEnvironment.h"
 
+#include <cerrno>
 #include <chrono>
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <random>
 #include <set>
@@ -21,16 +23,46 @@ using namespace store_test;
 
 namespace {
 
-pid_t startWriter(const std::string& library, const std::string& log, unsigned seed) {
+struct Writer {
+    pid_t pid = -1;
+    bool ready = false;
+};
+
+// Starts the writer and returns once it has said that its tables and user record exist (or once it
+// has ended without saying so: then `ready` is false).
+Writer startWriter(const std::string& library, const std::string& log, unsigned seed) {
+    int readyPipe[2];
+    if (pipe2(readyPipe, O_CLOEXEC) != 0)
+        return {};
+    constexpr int readyFd = 3;
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, readyPipe[1], readyFd);
+
     std::string program = STORE_CRASH_WRITER;
     std::string seedText = std::to_string(seed);
-    std::vector<char*> arguments = {program.data(), const_cast<char*>(library.c_str()),
-                                    const_cast<char*>(log.c_str()), seedText.data(), nullptr};
-    pid_t child = 0;
-    if (posix_spawn(&child, program.c_str(), nullptr, nullptr, arguments.data(), environ) != 0) {
-        return -1;
+    std::string readyText = std::to_string(readyFd);
+    std::vector<char*> arguments = {program.data(),
+                                    const_cast<char*>(library.c_str()),
+                                    const_cast<char*>(log.c_str()),
+                                    seedText.data(),
+                                    readyText.data(),
+                                    nullptr};
+    Writer writer;
+    if (posix_spawn(&writer.pid, program.c_str(), &actions, nullptr, arguments.data(), environ) !=
+        0) {
+        writer.pid = -1;
     }
-    return child;
+    posix_spawn_file_actions_destroy(&actions);
+    ::close(readyPipe[1]);
+    char byte = 0;
+    ssize_t got = 0;
+    do {
+        got = ::read(readyPipe[0], &byte, 1);
+    } while (got < 0 && errno == EINTR);
+    writer.ready = got == 1;
+    ::close(readyPipe[0]);
+    return writer;
 }
 
 } // namespace
@@ -42,12 +74,15 @@ TEST(StoreCrash, EveryCommittedAppendSurvivesAKillAtAnyMoment) {
     std::size_t checkedSongs = 0;
     for (int round = 0; round < 50; ++round) {
         SCOPED_TRACE("round " + std::to_string(round));
-        pid_t child = startWriter(library, log, static_cast<unsigned>(random()));
-        ASSERT_GT(child, 0);
-        std::this_thread::sleep_for(std::chrono::milliseconds(random() % 120));
-        kill(child, SIGKILL);
+        Writer writer = startWriter(library, log, static_cast<unsigned>(random()));
+        ASSERT_GT(writer.pid, 0);
+        // The kill falls at a random moment of the writing, which starts once the writer is ready.
+        if (writer.ready)
+            std::this_thread::sleep_for(std::chrono::milliseconds(random() % 120));
+        kill(writer.pid, SIGKILL);
         int status = 0;
-        waitpid(child, &status, 0);
+        waitpid(writer.pid, &status, 0);
+        ASSERT_TRUE(writer.ready) << "the writer ended before it was ready, status " << status;
         ASSERT_TRUE(WIFSIGNALED(status)) << "the writer ended by itself, status " << status;
 
         ASSERT_EQ(queryColumn(library, "PRAGMA integrity_check"), std::vector<std::string>{"ok"});

@@ -3,7 +3,9 @@
 //   "A <id>"  after the append of song <id> returned (it was committed)
 //   "d <id>"  before song <id> is deleted (it may or may not be gone after a kill)
 //   "D <id>"  after its deletion returned
-// Usage: store_crash_writer <library> <log> <seed>. Stops by itself after a few seconds.
+// Once its tables and user record exist it writes one byte to <ready-fd>, so that the test aims its
+// kill at the writing and not at the start-up, however slow the build or the machine.
+// Usage: store_crash_writer <library> <log> <seed> <ready-fd>. Stops by itself after a few seconds.
 #include "platform/store/TestRecords.h"
 
 #include <chrono>
@@ -15,8 +17,8 @@
 using namespace store_test;
 
 int main(int argc, char** argv) {
-    if (argc != 4) {
-        std::fprintf(stderr, "usage: store_crash_writer <library> <log> <seed>\n");
+    if (argc != 5) {
+        std::fprintf(stderr, "usage: store_crash_writer <library> <log> <seed> <ready-fd>\n");
         return 2;
     }
     int log = ::open(argv[2], O_WRONLY | O_CREAT | O_APPEND, 0644);
@@ -41,6 +43,11 @@ int main(int argc, char** argv) {
     } else {
         user = realm->objects<User>()[0];
     }
+    const int ready = std::stoi(argv[4]);
+    const char readyByte = 'R';
+    if (::write(ready, &readyByte, 1) != 1)
+        return 4;
+    ::close(ready);
 
     std::mt19937 random(static_cast<unsigned>(std::stoul(argv[3])));
     const auto stop = std::chrono::steady_clock::now() + std::chrono::seconds(5);
