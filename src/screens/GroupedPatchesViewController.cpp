@@ -25,12 +25,14 @@ void GroupedPatchesViewController::setUpPadsTableView() {
     table.setDataSource(this);
     table.setDelegate(this);
     table.setTranslatesAutoresizingMaskIntoConstraints(false);
-    table.registerClass<PurchasedPadsCell>(cellIdentifier);
+    table.registerClass<PurchasedPadsCell>(PurchasedPadsCell::identifier);
     ui::View& root = *view();
     root.addSubview(padsTableView);
     ui::Constraint::activate({
-        table.leadingAnchor().constraintEqualTo(root.leadingAnchor(), sideInset),
-        table.trailingAnchor().constraintEqualTo(root.trailingAnchor(), -sideInset),
+        table.leadingAnchor().constraintEqualTo(root.leadingAnchor(),
+                                                PurchasedPadsCell::listSideInset),
+        table.trailingAnchor().constraintEqualTo(root.trailingAnchor(),
+                                                 -PurchasedPadsCell::listSideInset),
         table.topAnchor().constraintEqualTo(root.safeAreaLayoutGuide().topAnchor(), 0),
         table.bottomAnchor().constraintEqualTo(root.safeAreaLayoutGuide().bottomAnchor()),
     });
@@ -47,14 +49,15 @@ int GroupedPatchesViewController::numberOfRowsInSection(ui::TableView&, int) {
 
 std::shared_ptr<ui::TableViewCell>
 GroupedPatchesViewController::cellForRowAt(ui::TableView& table, const ui::IndexPath& indexPath) {
-    auto cell = table.dequeueReusableCell<PurchasedPadsCell>(cellIdentifier, indexPath);
+    auto cell =
+        table.dequeueReusableCell<PurchasedPadsCell>(PurchasedPadsCell::identifier, indexPath);
     cell->patchImage->setImage(ui::Image::named(packAt(indexPath.item)));
     cell->courseName->setText(testArray[static_cast<std::size_t>(indexPath.item)]);
     return cell;
 }
 
 double GroupedPatchesViewController::heightForRowAt(ui::TableView&, const ui::IndexPath&) {
-    return rowHeight;
+    return PurchasedPadsCell::rowHeight;
 }
 
 void GroupedPatchesViewController::didSelectRowAt(ui::TableView&, const ui::IndexPath& indexPath) {

@@ -41,12 +41,14 @@ void PaidPatchesAssignViewController::setUpPatchesTableView() {
     table.setDataSource(this);
     table.setDelegate(this);
     table.setTranslatesAutoresizingMaskIntoConstraints(false);
-    table.registerClass<PurchasedPadsCell>(cellIdentifier);
+    table.registerClass<PurchasedPadsCell>(PurchasedPadsCell::identifier);
     ui::View& root = *view();
     root.addSubview(patchesTableView);
     ui::Constraint::activate({
-        table.leadingAnchor().constraintEqualTo(root.leadingAnchor(), sideInset),
-        table.trailingAnchor().constraintEqualTo(root.trailingAnchor(), -sideInset),
+        table.leadingAnchor().constraintEqualTo(root.leadingAnchor(),
+                                                PurchasedPadsCell::listSideInset),
+        table.trailingAnchor().constraintEqualTo(root.trailingAnchor(),
+                                                 -PurchasedPadsCell::listSideInset),
         table.topAnchor().constraintEqualTo(root.safeAreaLayoutGuide().topAnchor()),
         table.bottomAnchor().constraintEqualTo(root.safeAreaLayoutGuide().bottomAnchor()),
     });
@@ -76,7 +78,8 @@ int PaidPatchesAssignViewController::numberOfRowsInSection(ui::TableView&, int) 
 std::shared_ptr<ui::TableViewCell>
 PaidPatchesAssignViewController::cellForRowAt(ui::TableView& table,
                                               const ui::IndexPath& indexPath) {
-    auto cell = table.dequeueReusableCell<PurchasedPadsCell>(cellIdentifier, indexPath);
+    auto cell =
+        table.dequeueReusableCell<PurchasedPadsCell>(PurchasedPadsCell::identifier, indexPath);
     const auto patches = packPatches();
     const auto row = static_cast<std::size_t>(indexPath.item);
     if (row >= patches.size())
@@ -90,7 +93,7 @@ PaidPatchesAssignViewController::cellForRowAt(ui::TableView& table,
 }
 
 double PaidPatchesAssignViewController::heightForRowAt(ui::TableView&, const ui::IndexPath&) {
-    return rowHeight;
+    return PurchasedPadsCell::rowHeight;
 }
 
 } // namespace morvella

@@ -14,6 +14,12 @@ namespace morvella {
 // picture and the texts; everything is placed relative to the row's height.
 class PurchasedPadsCell : public ui::TableViewCell {
 public:
+    // Both sound-pack lists register the cell under this identifier and show it alike.
+    static constexpr const char* identifier = "PadsCustomCell";
+    static constexpr double rowHeight = 100;
+    // The lists' distance from the screen's sides.
+    static constexpr double listSideInset = 20;
+
     PurchasedPadsCell(ui::TableViewCellStyle style, std::string reuseIdentifier);
 
     const std::shared_ptr<ui::Label> courseName;
