@@ -1,6 +1,5 @@
 #include "screens/GroupedPatchesViewController.h"
 
-#include "platform/ui/Constraint.h"
 #include "platform/ui/NavigationController.h"
 #include "screens/PaidPatchesAssignViewController.h"
 #include "screens/PurchasedPadsCell.h"
@@ -18,24 +17,9 @@ void GroupedPatchesViewController::viewDidLoad() {
 }
 
 void GroupedPatchesViewController::setUpPadsTableView() {
-    padsTableView = std::make_shared<ui::TableView>(ui::Rect{}, ui::TableViewStyle::plain);
-    ui::TableView& table = *padsTableView;
+    padsTableView = PurchasedPadsCell::addList(*view(), *this, *this);
     // The black view shows through.
-    table.setBackgroundColor(ui::Color::clearColor());
-    table.setDataSource(this);
-    table.setDelegate(this);
-    table.setTranslatesAutoresizingMaskIntoConstraints(false);
-    table.registerClass<PurchasedPadsCell>(PurchasedPadsCell::identifier);
-    ui::View& root = *view();
-    root.addSubview(padsTableView);
-    ui::Constraint::activate({
-        table.leadingAnchor().constraintEqualTo(root.leadingAnchor(),
-                                                PurchasedPadsCell::listSideInset),
-        table.trailingAnchor().constraintEqualTo(root.trailingAnchor(),
-                                                 -PurchasedPadsCell::listSideInset),
-        table.topAnchor().constraintEqualTo(root.safeAreaLayoutGuide().topAnchor(), 0),
-        table.bottomAnchor().constraintEqualTo(root.safeAreaLayoutGuide().bottomAnchor()),
-    });
+    padsTableView->setBackgroundColor(ui::Color::clearColor());
 }
 
 // The first row is the first pack; every later row the second.

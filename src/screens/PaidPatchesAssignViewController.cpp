@@ -1,7 +1,6 @@
 #include "screens/PaidPatchesAssignViewController.h"
 
 #include "model/Notifications.h"
-#include "platform/ui/Constraint.h"
 #include "platform/ui/NavigationController.h"
 #include "screens/PurchasedPadsCell.h"
 #include "screens/SlotViewController.h"
@@ -36,22 +35,7 @@ void PaidPatchesAssignViewController::reloadPatchesTableView() {
 }
 
 void PaidPatchesAssignViewController::setUpPatchesTableView() {
-    patchesTableView = std::make_shared<ui::TableView>(ui::Rect{}, ui::TableViewStyle::plain);
-    ui::TableView& table = *patchesTableView;
-    table.setDataSource(this);
-    table.setDelegate(this);
-    table.setTranslatesAutoresizingMaskIntoConstraints(false);
-    table.registerClass<PurchasedPadsCell>(PurchasedPadsCell::identifier);
-    ui::View& root = *view();
-    root.addSubview(patchesTableView);
-    ui::Constraint::activate({
-        table.leadingAnchor().constraintEqualTo(root.leadingAnchor(),
-                                                PurchasedPadsCell::listSideInset),
-        table.trailingAnchor().constraintEqualTo(root.trailingAnchor(),
-                                                 -PurchasedPadsCell::listSideInset),
-        table.topAnchor().constraintEqualTo(root.safeAreaLayoutGuide().topAnchor()),
-        table.bottomAnchor().constraintEqualTo(root.safeAreaLayoutGuide().bottomAnchor()),
-    });
+    patchesTableView = PurchasedPadsCell::addList(*view(), *this, *this);
 }
 
 std::vector<std::shared_ptr<Patch>> PaidPatchesAssignViewController::packPatches() const {

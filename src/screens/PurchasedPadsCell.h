@@ -2,6 +2,7 @@
 
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
+#include "platform/ui/TableView.h"
 #include "platform/ui/TableViewCell.h"
 
 #include <memory>
@@ -17,8 +18,11 @@ public:
     // Both sound-pack lists register the cell under this identifier and show it alike.
     static constexpr const char* identifier = "PadsCustomCell";
     static constexpr double rowHeight = 100;
-    // The lists' distance from the screen's sides.
-    static constexpr double listSideInset = 20;
+
+    // A list of these rows added to `root`, 20 points in from its sides and as high as its safe
+    // area.
+    static std::shared_ptr<ui::TableView> addList(ui::View& root, ui::TableViewDataSource& source,
+                                                  ui::TableViewDelegate& delegate);
 
     PurchasedPadsCell(ui::TableViewCellStyle style, std::string reuseIdentifier);
 
