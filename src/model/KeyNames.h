@@ -1,19 +1,28 @@
 #pragma once
 
+#include "catalogue/CatalogueNames.h"
+
 #include <array>
+#include <string>
 #include <string_view>
 
 namespace morvella {
 
 // The twelve keys from A upwards in semitones, sharps only, with the names of their grid images.
 // The three tables are parallel by index.
-inline constexpr std::array<std::string_view, 12> keyNames{"A",  "A#", "B", "C",  "C#", "D",
-                                                           "D#", "E",  "F", "F#", "G",  "G#"};
-inline constexpr std::array<std::string_view, 12> keyOffImageNames{
-    "A_Off",  "A#_Off", "B_Off", "C_Off",  "C#_Off", "D_Off",
-    "D#_Off", "E_Off",  "F_Off", "F#_Off", "G_Off",  "G#_Off"};
-inline constexpr std::array<std::string_view, 12> keyOnImageNames{
-    "A_On",  "A#_On", "B_On", "C_On",  "C#_On", "D_On",
-    "D#_On", "E_On",  "F_On", "F#_On", "G_On",  "G#_On"};
+using catalogue::keyNames;
+
+namespace detail {
+inline std::array<std::string, keyNames.size()> keyNamesWith(std::string_view suffix) {
+    std::array<std::string, keyNames.size()> names;
+    for (std::size_t i = 0; i < names.size(); ++i)
+        names[i] = std::string(keyNames[i]).append(suffix);
+    return names;
+}
+} // namespace detail
+
+inline const std::array<std::string, keyNames.size()> keyOffImageNames =
+    detail::keyNamesWith("_Off");
+inline const std::array<std::string, keyNames.size()> keyOnImageNames = detail::keyNamesWith("_On");
 
 } // namespace morvella

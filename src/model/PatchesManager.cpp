@@ -9,16 +9,16 @@ namespace {
 
 using Names = PatchesManager::Table<std::string>;
 
-constexpr std::array<const char*, PatchesManager::patchCount> catalogueNames{
-    "Ambrel", "Corvane", "Dellisk", "Fennow", "Galvio",
-    "Hestra", "Ilvanne", "Jorreth", "Kessil", "Lumarre"};
+constexpr const auto& catalogueNames = catalogue::patchNames;
 
-constexpr std::array<const char*, PatchesManager::patchCount> catalogueDescriptions{
-    "Lush \u2022 Vibrant \u2022 Lively",    "Airy \u2022 Bright \u2022 Nebulous",
-    "Cool \u2022 Brisk \u2022 Icy",         "Warm \u2022 Amicable \u2022 Dynamic",
-    "Spacey \u2022 Quirky \u2022 Resonant", "Distant \u2022 Cold \u2022 Angelic",
-    "Warm \u2022 Present \u2022 Textural",  "Harmonic \u2022 Moving \u2022 Granular",
-    "Deep \u2022 Dark \u2022 Resonant",     "Airy \u2022 Atmospheric \u2022 Bright"};
+// In catalogue order, one for each name.
+constexpr auto catalogueDescriptions = std::to_array<const char*>(
+    {"Lush \u2022 Vibrant \u2022 Lively", "Airy \u2022 Bright \u2022 Nebulous",
+     "Cool \u2022 Brisk \u2022 Icy", "Warm \u2022 Amicable \u2022 Dynamic",
+     "Spacey \u2022 Quirky \u2022 Resonant", "Distant \u2022 Cold \u2022 Angelic",
+     "Warm \u2022 Present \u2022 Textural", "Harmonic \u2022 Moving \u2022 Granular",
+     "Deep \u2022 Dark \u2022 Resonant", "Airy \u2022 Atmospheric \u2022 Bright"});
+static_assert(catalogueDescriptions.size() == catalogueNames.size());
 
 constexpr const char* firstPack = "Veradune";
 constexpr const char* secondPack = "Quensil";
@@ -26,7 +26,7 @@ constexpr const char* secondPack = "Quensil";
 Names namesWith(const char* prefix, const char* suffix) {
     Names result;
     for (std::size_t i = 0; i < result.size(); ++i) {
-        result[i] = std::string(prefix) + catalogueNames[i] + suffix;
+        result[i] = std::string(prefix).append(catalogueNames[i]).append(suffix);
     }
     return result;
 }
@@ -41,7 +41,7 @@ Names packNames() {
 PatchesManager::Table<std::pair<std::string, std::string>> descriptionPairs() {
     PatchesManager::Table<std::pair<std::string, std::string>> result;
     for (std::size_t i = 0; i < result.size(); ++i) {
-        result[i] = {catalogueNames[i], catalogueDescriptions[i]};
+        result[i] = {std::string(catalogueNames[i]), catalogueDescriptions[i]};
     }
     return result;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "catalogue/CatalogueNames.h"
 #include "model/Patch.h"
 
 #include <array>
@@ -14,7 +15,7 @@ namespace morvella {
 // handle on the library's database. Fresh instances are cheap where only the tables are needed.
 class PatchesManager {
 public:
-    static constexpr std::size_t patchCount = 10;
+    static constexpr std::size_t patchCount = catalogue::patchNames.size();
     template <class T> using Table = std::array<T, patchCount>;
 
     static PatchesManager& shared();

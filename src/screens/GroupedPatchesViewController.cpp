@@ -1,6 +1,5 @@
 #include "screens/GroupedPatchesViewController.h"
 
-#include "platform/ui/Constraint.h"
 #include "platform/ui/NavigationController.h"
 #include "screens/PaidPatchesAssignViewController.h"
 #include "screens/PurchasedPadsCell.h"
@@ -18,22 +17,9 @@ void GroupedPatchesViewController::viewDidLoad() {
 }
 
 void GroupedPatchesViewController::setUpPadsTableView() {
-    padsTableView = std::make_shared<ui::TableView>(ui::Rect{}, ui::TableViewStyle::plain);
-    ui::TableView& table = *padsTableView;
+    padsTableView = PurchasedPadsCell::addList(*view(), *this, *this);
     // The black view shows through.
-    table.setBackgroundColor(ui::Color::clearColor());
-    table.setDataSource(this);
-    table.setDelegate(this);
-    table.setTranslatesAutoresizingMaskIntoConstraints(false);
-    table.registerClass<PurchasedPadsCell>(cellIdentifier);
-    ui::View& root = *view();
-    root.addSubview(padsTableView);
-    ui::Constraint::activate({
-        table.leadingAnchor().constraintEqualTo(root.leadingAnchor(), sideInset),
-        table.trailingAnchor().constraintEqualTo(root.trailingAnchor(), -sideInset),
-        table.topAnchor().constraintEqualTo(root.safeAreaLayoutGuide().topAnchor(), 0),
-        table.bottomAnchor().constraintEqualTo(root.safeAreaLayoutGuide().bottomAnchor()),
-    });
+    padsTableView->setBackgroundColor(ui::Color::clearColor());
 }
 
 // The first row is the first pack; every later row the second.
@@ -47,14 +33,15 @@ int GroupedPatchesViewController::numberOfRowsInSection(ui::TableView&, int) {
 
 std::shared_ptr<ui::TableViewCell>
 GroupedPatchesViewController::cellForRowAt(ui::TableView& table, const ui::IndexPath& indexPath) {
-    auto cell = table.dequeueReusableCell<PurchasedPadsCell>(cellIdentifier, indexPath);
+    auto cell =
+        table.dequeueReusableCell<PurchasedPadsCell>(PurchasedPadsCell::identifier, indexPath);
     cell->patchImage->setImage(ui::Image::named(packAt(indexPath.item)));
     cell->courseName->setText(testArray[static_cast<std::size_t>(indexPath.item)]);
     return cell;
 }
 
 double GroupedPatchesViewController::heightForRowAt(ui::TableView&, const ui::IndexPath&) {
-    return rowHeight;
+    return PurchasedPadsCell::rowHeight;
 }
 
 void GroupedPatchesViewController::didSelectRowAt(ui::TableView&, const ui::IndexPath& indexPath) {

@@ -16,10 +16,6 @@ class GroupedPatchesViewController : public ui::ViewController,
                                      public ui::TableViewDataSource,
                                      public ui::TableViewDelegate {
 public:
-    static constexpr const char* cellIdentifier = "PadsCustomCell";
-    static constexpr double rowHeight = 100;
-    static constexpr double sideInset = 20;
-
     GroupedPatchesViewController();
 
     void viewDidLoad() override;

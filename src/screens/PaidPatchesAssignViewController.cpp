@@ -1,7 +1,6 @@
 #include "screens/PaidPatchesAssignViewController.h"
 
 #include "model/Notifications.h"
-#include "platform/ui/Constraint.h"
 #include "platform/ui/NavigationController.h"
 #include "screens/PurchasedPadsCell.h"
 #include "screens/SlotViewController.h"
@@ -36,20 +35,7 @@ void PaidPatchesAssignViewController::reloadPatchesTableView() {
 }
 
 void PaidPatchesAssignViewController::setUpPatchesTableView() {
-    patchesTableView = std::make_shared<ui::TableView>(ui::Rect{}, ui::TableViewStyle::plain);
-    ui::TableView& table = *patchesTableView;
-    table.setDataSource(this);
-    table.setDelegate(this);
-    table.setTranslatesAutoresizingMaskIntoConstraints(false);
-    table.registerClass<PurchasedPadsCell>(cellIdentifier);
-    ui::View& root = *view();
-    root.addSubview(patchesTableView);
-    ui::Constraint::activate({
-        table.leadingAnchor().constraintEqualTo(root.leadingAnchor(), sideInset),
-        table.trailingAnchor().constraintEqualTo(root.trailingAnchor(), -sideInset),
-        table.topAnchor().constraintEqualTo(root.safeAreaLayoutGuide().topAnchor()),
-        table.bottomAnchor().constraintEqualTo(root.safeAreaLayoutGuide().bottomAnchor()),
-    });
+    patchesTableView = PurchasedPadsCell::addList(*view(), *this, *this);
 }
 
 std::vector<std::shared_ptr<Patch>> PaidPatchesAssignViewController::packPatches() const {
@@ -76,7 +62,8 @@ int PaidPatchesAssignViewController::numberOfRowsInSection(ui::TableView&, int) 
 std::shared_ptr<ui::TableViewCell>
 PaidPatchesAssignViewController::cellForRowAt(ui::TableView& table,
                                               const ui::IndexPath& indexPath) {
-    auto cell = table.dequeueReusableCell<PurchasedPadsCell>(cellIdentifier, indexPath);
+    auto cell =
+        table.dequeueReusableCell<PurchasedPadsCell>(PurchasedPadsCell::identifier, indexPath);
     const auto patches = packPatches();
     const auto row = static_cast<std::size_t>(indexPath.item);
     if (row >= patches.size())
@@ -90,7 +77,7 @@ PaidPatchesAssignViewController::cellForRowAt(ui::TableView& table,
 }
 
 double PaidPatchesAssignViewController::heightForRowAt(ui::TableView&, const ui::IndexPath&) {
-    return rowHeight;
+    return PurchasedPadsCell::rowHeight;
 }
 
 } // namespace morvella

@@ -22,10 +22,6 @@ class PaidPatchesAssignViewController : public ui::ViewController,
                                         public ui::TableViewDataSource,
                                         public ui::TableViewDelegate {
 public:
-    static constexpr const char* cellIdentifier = "PadsCustomCell";
-    static constexpr double rowHeight = 100;
-    static constexpr double sideInset = 20;
-
     PaidPatchesAssignViewController();
     ~PaidPatchesAssignViewController() override;
 

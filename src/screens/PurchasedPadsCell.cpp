@@ -18,6 +18,25 @@ PurchasedPadsCell::PurchasedPadsCell(ui::TableViewCellStyle style, std::string r
     setUpDescriptionText();
 }
 
+std::shared_ptr<ui::TableView> PurchasedPadsCell::addList(ui::View& root,
+                                                          ui::TableViewDataSource& source,
+                                                          ui::TableViewDelegate& delegate) {
+    constexpr double sideInset = 20;
+    auto list = std::make_shared<ui::TableView>(ui::Rect{}, ui::TableViewStyle::plain);
+    list->setDataSource(&source);
+    list->setDelegate(&delegate);
+    list->setTranslatesAutoresizingMaskIntoConstraints(false);
+    list->registerClass<PurchasedPadsCell>(identifier);
+    root.addSubview(list);
+    ui::Constraint::activate({
+        list->leadingAnchor().constraintEqualTo(root.leadingAnchor(), sideInset),
+        list->trailingAnchor().constraintEqualTo(root.trailingAnchor(), -sideInset),
+        list->topAnchor().constraintEqualTo(root.safeAreaLayoutGuide().topAnchor()),
+        list->bottomAnchor().constraintEqualTo(root.safeAreaLayoutGuide().bottomAnchor()),
+    });
+    return list;
+}
+
 void PurchasedPadsCell::setUpImageView(ui::ImageView& imageView, Edge edge, double offset,
                                        double heightRatio) {
     ui::View& content = *contentView();

@@ -2,6 +2,7 @@
 
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
+#include "platform/ui/TableView.h"
 #include "platform/ui/TableViewCell.h"
 
 #include <memory>
@@ -14,6 +15,15 @@ namespace morvella {
 // picture and the texts; everything is placed relative to the row's height.
 class PurchasedPadsCell : public ui::TableViewCell {
 public:
+    // Both sound-pack lists register the cell under this identifier and show it alike.
+    static constexpr const char* identifier = "PadsCustomCell";
+    static constexpr double rowHeight = 100;
+
+    // A list of these rows added to `root`, 20 points in from its sides and as high as its safe
+    // area.
+    static std::shared_ptr<ui::TableView> addList(ui::View& root, ui::TableViewDataSource& source,
+                                                  ui::TableViewDelegate& delegate);
+
     PurchasedPadsCell(ui::TableViewCellStyle style, std::string reuseIdentifier);
 
     const std::shared_ptr<ui::Label> courseName;

@@ -1,3 +1,5 @@
+#include "catalogue/CatalogueNames.h"
+
 #include <QColor>
 #include <QImage>
 #include <QString>
@@ -7,9 +9,16 @@
 
 namespace {
 
-const QStringList patchNames{"Ambrel", "Corvane", "Dellisk", "Fennow", "Galvio",
-                             "Hestra", "Ilvanne", "Jorreth", "Kessil", "Lumarre"};
-const QStringList keyNames{"A", "A#", "B", "C", "C#", "D", "D#", "E", "F", "F#", "G", "G#"};
+template <std::size_t count>
+QStringList toQStringList(const std::array<std::string_view, count>& names) {
+    QStringList list;
+    for (const std::string_view name : names)
+        list << QString::fromLatin1(name.data(), static_cast<qsizetype>(name.size()));
+    return list;
+}
+
+const QStringList patchNames = toQStringList(morvella::catalogue::patchNames);
+const QStringList keyNames = toQStringList(morvella::catalogue::keyNames);
 
 QStringList everyImageName() {
     QStringList names;

@@ -30,13 +30,7 @@ class LiveScreen : public ScreenTest {
 protected:
     void SetUp() override {
         startApp();
-        open({390, 844}, {47, 0, 34, 0});
-    }
-
-    void open(ui::Size screen, ui::EdgeInsets safeArea) {
-        ui::TestDriver::useScreen(screen, safeArea);
-        live = std::make_shared<LiveViewController>();
-        driver = std::make_unique<ui::TestDriver>(live);
+        live = show<LiveViewController>(phone, phoneSafeArea);
     }
 
     std::shared_ptr<PadsPacksCell> keyCell(std::string_view key) {

@@ -73,6 +73,23 @@ TEST_F(NewSongSheet, ThePickerOpensOnKeyBAndTheThirdPatch) {
     EXPECT_FALSE(sheet->titleTextField->isEditing()) << "the keyboard waits for a tap";
 }
 
+TEST_F(NewSongSheet, PatchRowsNameAndSaveTheLibrarysPatchesWhenTheyLeaveTheCatalogueOrder) {
+    users.realm->write([&] { users.thisUser->patchList.move(0, 9); });
+    const User& user = *users.thisUser;
+    ASSERT_NE(user.patchList[2]->name.get(), users.patchesManager.names[2]);
+    presenter->dismiss(false);
+    open();
+    for (int row = 0; row < 10; ++row)
+        EXPECT_EQ(rowText(row, 1), user.patchList[static_cast<std::size_t>(row)]->name.get());
+
+    driver->tap(*sheet->titleTextField);
+    driver->typeText("Reordered");
+    driver->tap(*sheet->saveBtn);
+    const auto songs = users.allSongs();
+    ASSERT_EQ(songs.size(), 1u);
+    EXPECT_EQ(songs[0]->patch.get(), user.patchList[2]);
+}
+
 TEST_F(NewSongSheet, WithoutATitleSavingAlertsAndKeepsTheSheet) {
     // Never typed in; typed in and emptied; only spaces.
     const std::vector<std::vector<std::string>> typings{{}, {"x", "\b"}, {"   "}};

@@ -41,6 +41,19 @@ protected:
         return peak;
     }
 
+    // The phone most tests run on.
+    static constexpr ui::Size phone{390, 844};
+    static constexpr ui::EdgeInsets phoneSafeArea{47, 0, 34, 0};
+
+    // A new controller as the root of a new window on a screen of this size, worked by `driver`.
+    template <class Controller>
+    std::shared_ptr<Controller> show(ui::Size screen, ui::EdgeInsets safeArea) {
+        ui::TestDriver::useScreen(screen, safeArea);
+        auto root = std::make_shared<Controller>();
+        driver = std::make_unique<ui::TestDriver>(root);
+        return root;
+    }
+
     static std::uint64_t lightTaps() {
         return ui::ImpactFeedbackGenerator::impactsOccurred(ui::ImpactStyle::light);
     }

@@ -51,6 +51,15 @@ protected:
     std::shared_ptr<ui::ImageView> topBarPicture() const {
         return std::dynamic_pointer_cast<ui::ImageView>(screen->topBar->subviews().back());
     }
+    // Holds the first row until it lifts, then drags it down by `points` and drops it.
+    void dragFirstRowDown(double points) {
+        const ui::Rect first = driver->frameInWindow(*row(0));
+        driver->press(first.center());
+        driver->advance(ui::TableView::longPressSeconds + 0.1);
+        driver->moveTo({first.midX(), first.midY() + 150});
+        driver->moveTo({first.midX(), first.midY() + points});
+        driver->release();
+    }
     void swipeLeft(int index) {
         const ui::Rect frame = driver->frameInWindow(*row(index));
         driver->press({300, frame.midY()});
@@ -154,12 +163,7 @@ TEST_F(Setlist, ASongWhosePadIsAlreadyCurrentStartsItAfresh) {
 
 TEST_F(Setlist, RowsMoveByDraggingAndDragsFromElsewhereAreRefused) {
     addSongs({{"A", "C", 0}, {"B", "C", 1}, {"C", "C", 2}});
-    const ui::Rect first = driver->frameInWindow(*row(0));
-    driver->press(first.center());
-    driver->advance(ui::TableView::longPressSeconds + 0.1);
-    driver->moveTo({first.midX(), first.midY() + 150});
-    driver->moveTo({first.midX(), first.midY() + 320});
-    driver->release();
+    dragFirstRowDown(320);
     EXPECT_EQ(songNames(), (std::vector<std::string>{"B", "C", "A"}));
     EXPECT_EQ(row(2)->titleLbl->text(), "A");
 
@@ -207,6 +211,41 @@ TEST_F(Setlist, SwipingASongAwayDeletesItAndLeavesTheSoundAsItIs) {
     EXPECT_EQ(rowCount(), 0);
     EXPECT_EQ(driver->frameInWindow(*screen->footerView).minY(),
               driver->frameInWindow(*screen->tableView).minY());
+}
+
+TEST_F(Setlist, ASwipeDeletesTheSongItsRowShowsNowAndAReloadTakesAnOpenSwipeAway) {
+    addSongs({{"A", "C", 0}, {"B", "C", 1}, {"C", "C", 2}});
+    dragFirstRowDown(320);
+    ASSERT_EQ(songNames(), (std::vector<std::string>{"B", "C", "A"}));
+
+    swipeLeft(0);
+    driver->tap(*screen->tableView->swipeActionButton(0));
+    EXPECT_EQ(songNames(), (std::vector<std::string>{"C", "A"}));
+
+    // A delete button left open over a row that now shows another song would delete that one.
+    swipeLeft(1);
+    ASSERT_TRUE(screen->tableView->swipeActionButton(0));
+    addSongs({{"D", "C", 3}});
+    driver->layout();
+    EXPECT_FALSE(screen->tableView->swipeActionButton(0));
+    EXPECT_EQ(songNames(), (std::vector<std::string>{"C", "A", "D"}));
+}
+
+TEST_F(Setlist, ASongWithoutAPatchShowsNoMarbleAndATapOnItStartsNothing) {
+    users.appendSong(makeSong("Unlinked", "D", nullptr));
+    core::NotificationCenter::defaultCenter().post(notifications::reloadSetlistViewController);
+    const auto current = selection.currentPatch();
+    const auto tapsBefore = lightTaps();
+
+    EXPECT_EQ(row(0)->titleLbl->text(), "Unlinked");
+    EXPECT_EQ(row(0)->keyLbl->text(), "D");
+    EXPECT_FALSE(row(0)->marbleImageView->image());
+    driver->tap(*row(0));
+    EXPECT_EQ(lightTaps(), tapsBefore + 1);
+    EXPECT_TRUE(audioManager.playerArray().empty());
+    EXPECT_EQ(selection.currentPatch(), current);
+    EXPECT_FALSE(selection.currentKey());
+    EXPECT_EQ(selectedFlags(), std::vector<bool>{false});
 }
 
 TEST_F(Setlist, TheFooterOpensTheSheetAndASavedSongBecomesTheLastRow) {

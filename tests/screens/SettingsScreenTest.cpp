@@ -29,14 +29,10 @@ namespace {
 // screen in a phone-sized window (390 x 844, safe area 47 / 34), opened by `open`.
 class SettingsScreen : public ScreenTest {
 protected:
-    void SetUp() override {
-        startApp();
-        ui::TestDriver::useScreen({390, 844}, {47, 0, 34, 0});
-    }
+    void SetUp() override { startApp(); }
 
     void open() {
-        settings = std::make_shared<SettingsViewController>();
-        driver = std::make_unique<ui::TestDriver>(settings);
+        settings = show<SettingsViewController>(phone, phoneSafeArea);
         driver->layout();
     }
 

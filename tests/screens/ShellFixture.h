@@ -34,9 +34,7 @@ protected:
 
     void SetUp() override {
         startApp();
-        ui::TestDriver::useScreen({390, 844}, {47, 0, 34, 0});
-        tabs = std::make_shared<TabBar>();
-        driver = std::make_unique<ui::TestDriver>(tabs);
+        tabs = show<TabBar>(phone, phoneSafeArea);
         driver->layout();
     }
 

@@ -24,14 +24,12 @@ class SlotSheet : public ScreenTest {
 protected:
     void SetUp() override {
         startApp();
-        open({390, 844}, {47, 0, 34, 0});
+        open(phone, phoneSafeArea);
     }
 
     void open(ui::Size screen, ui::EdgeInsets safeArea) {
-        ui::TestDriver::useScreen(screen, safeArea);
-        presenter = std::make_shared<ui::ViewController>();
+        presenter = show<ui::ViewController>(screen, safeArea);
         presenter->view()->setBackgroundColor(ui::Color::blackColor());
-        driver = std::make_unique<ui::TestDriver>(presenter);
         passed = users.thisUser->patchList[6];
         showSheet();
     }

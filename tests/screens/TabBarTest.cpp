@@ -1,4 +1,6 @@
+#include "platform/core/Image.h"
 #include "platform/ui/Application.h"
+#include "platform/ui/GraphicsImageRenderer.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/TabBarItem.h"
 #include "screens/AppDelegate.h"
@@ -68,6 +70,43 @@ TEST_F(Shell, EveryTabTapGivesOneLightHapticAndShowsTheTab) {
     tapTab(soundpacks);
     EXPECT_EQ(lightTaps(), before + 3);
     EXPECT_EQ(tabs->selectedIndex(), static_cast<std::size_t>(soundpacks));
+}
+
+// Under the tab bar the live screen's top bar is lower than its picture, and the setlist's is as
+// high: what stood out of either would cover the first row below it.
+TEST_F(Shell, BothTopBarsKeepTheirPictureInside) {
+    const auto patch = users.thisUser->patchList[0];
+    const auto pixels = core::Image::pngSize(patch->topBarImage.get());
+    ASSERT_TRUE(pixels);
+    const ui::Size size{static_cast<double>(pixels->first), static_cast<double>(pixels->second)};
+    constexpr ui::Color magenta{1, 0, 1, 1};
+    const ui::Image solid =
+        ui::GraphicsImageRenderer(size, 1).image([&](ui::ImageRendererContext& context) {
+            context.fill({{0, 0}, size}, magenta);
+        });
+    users.realm->write([&] { patch->topBarImage = solid.pixels().pngData(); });
+    selection.setCurrentPatch(patch);
+    selection.setCurrentKey("C");
+
+    const auto isMagenta = [](ui::Color color) {
+        return color.red > 0.9 && color.green < 0.1 && color.blue > 0.9;
+    };
+    for (const Tab tab : {live, setlist}) {
+        SCOPED_TRACE(tab);
+        tapTab(tab);
+        driver->advance(5); // past either dissolve
+        const ui::View& bar =
+            tab == live
+                ? *std::dynamic_pointer_cast<LiveViewController>(tabs->viewControllers()[live])
+                       ->topBar
+                : *setlistScreen()->topBar;
+        const ui::Rect frame = driver->frameInWindow(bar);
+        ASSERT_GT(driver->frameInWindow(*bar.subviews().back()).height(), frame.height());
+        const ui::Screenshot shot = driver->screenshot();
+        EXPECT_TRUE(isMagenta(shot.colorAt(frame.center())));
+        EXPECT_FALSE(isMagenta(shot.colorAt({frame.midX(), frame.minY() - 1})));
+        EXPECT_FALSE(isMagenta(shot.colorAt({frame.midX(), frame.maxY() + 1})));
+    }
 }
 
 TEST(AppScene, EachActivationGivesTheTabBarsABlueBandUnderTheSelectedTab) {

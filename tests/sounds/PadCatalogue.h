@@ -1,5 +1,7 @@
 #pragma once
 
+#include "catalogue/CatalogueNames.h"
+
 #include <array>
 #include <cmath>
 #include <string>
@@ -8,11 +10,8 @@
 // What the generated pad files must be: one per patch and key, all of one length and level.
 namespace sounds {
 
-inline constexpr std::array<std::string_view, 10> kPatchNames = {
-    "Ambrel", "Corvane", "Dellisk", "Fennow", "Galvio",
-    "Hestra", "Ilvanne", "Jorreth", "Kessil", "Lumarre"};
-inline constexpr std::array<std::string_view, 12> kKeyNames = {"A",  "A#", "B", "C",  "C#", "D",
-                                                               "D#", "E",  "F", "F#", "G",  "G#"};
+inline constexpr const auto& kPatchNames = morvella::catalogue::patchNames;
+inline constexpr const auto& kKeyNames = morvella::catalogue::keyNames;
 
 inline constexpr long kSampleRate = 48000;
 inline constexpr std::size_t kFrames = 60 * kSampleRate;

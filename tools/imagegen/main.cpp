@@ -12,6 +12,7 @@
 #include "MarblePainter.h"
 #include "TopBarPainter.h"
 #include "Typeface.h"
+#include "catalogue/CatalogueNames.h"
 
 #include <QDir>
 #include <QGuiApplication>
@@ -21,6 +22,7 @@
 #include <array>
 #include <cstdio>
 #include <functional>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -52,8 +54,8 @@ std::vector<Drawing> everyImage() {
         images.emplace_back(look.name + "_Ring", [&look] { return drawMarbleImage(look, true); });
         images.emplace_back("Viz_" + look.name, [&look] { return drawTopBar(look); });
     }
-    for (const char* key : {"A", "A#", "B", "C", "C#", "D", "D#", "E", "F", "F#", "G", "G#"}) {
-        const QString name = QString::fromLatin1(key);
+    for (const std::string_view key : morvella::catalogue::keyNames) {
+        const QString name = QString::fromLatin1(key.data(), static_cast<qsizetype>(key.size()));
         images.emplace_back(name + "_Off", [name] { return drawKeyTile(name, KeyState::Off); });
         images.emplace_back(name + "_On", [name] { return drawKeyTile(name, KeyState::On); });
     }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "catalogue/CatalogueNames.h"
+
 #include <array>
 #include <cmath>
 #include <optional>
@@ -8,8 +10,7 @@
 namespace padsynth {
 
 // The twelve keys in the app's order, from A up.
-inline constexpr std::array<std::string_view, 12> kKeyNames = {"A",  "A#", "B", "C",  "C#", "D",
-                                                               "D#", "E",  "F", "F#", "G",  "G#"};
+inline constexpr const auto& kKeyNames = morvella::catalogue::keyNames;
 
 inline std::optional<int> keyIndex(std::string_view name) {
     for (std::size_t i = 0; i < kKeyNames.size(); ++i) {

@@ -1,5 +1,9 @@
 #include "Patches.h"
 
+#include "catalogue/CatalogueNames.h"
+
+#include <array>
+
 namespace padsynth {
 namespace {
 
@@ -10,7 +14,6 @@ namespace {
 // Lush, vibrant, lively: a wide string-like ensemble that shimmers.
 PatchRecipe ambrel() {
     PatchRecipe p;
-    p.name = "Ambrel";
     p.lowestRootMidi = 48; // C3
     p.seed = 11;
     LayerRecipe body;
@@ -41,7 +44,6 @@ PatchRecipe ambrel() {
 // Airy, bright, nebulous: smeared high partials, breath and a wide haze.
 PatchRecipe corvane() {
     PatchRecipe p;
-    p.name = "Corvane";
     p.lowestRootMidi = 54; // F#3
     p.seed = 23;
     LayerRecipe haze;
@@ -75,7 +77,6 @@ PatchRecipe corvane() {
 // Cool, brisk, icy: glassy partials with a quick flutter, no warmth below.
 PatchRecipe dellisk() {
     PatchRecipe p;
-    p.name = "Dellisk";
     p.lowestRootMidi = 57; // A3
     p.seed = 37;
     LayerRecipe glass;
@@ -108,7 +109,6 @@ PatchRecipe dellisk() {
 // Warm, amicable, dynamic: a low analogue pad whose filter breathes.
 PatchRecipe fennow() {
     PatchRecipe p;
-    p.name = "Fennow";
     p.lowestRootMidi = 43; // G2
     p.seed = 41;
     LayerRecipe body;
@@ -145,7 +145,6 @@ PatchRecipe fennow() {
 // Spacey, quirky, resonant: a resonant sweep, blips an octave up, echoes.
 PatchRecipe galvio() {
     PatchRecipe p;
-    p.name = "Galvio";
     p.lowestRootMidi = 43; // G2
     p.seed = 53;
     LayerRecipe body;
@@ -184,7 +183,6 @@ PatchRecipe galvio() {
 // Distant, cold, angelic: a far choir on 'ah' and 'oo', mostly reverb.
 PatchRecipe hestra() {
     PatchRecipe p;
-    p.name = "Hestra";
     p.lowestRootMidi = 57; // A3
     p.seed = 67;
     LayerRecipe choir;
@@ -218,7 +216,6 @@ PatchRecipe hestra() {
 // Warm, present, textural: a close bowed body with rosin and grit.
 PatchRecipe ilvanne() {
     PatchRecipe p;
-    p.name = "Ilvanne";
     p.lowestRootMidi = 50; // D3
     p.seed = 71;
     LayerRecipe body;
@@ -247,7 +244,6 @@ PatchRecipe ilvanne() {
 // Harmonic, moving, granular: organ-like harmonics swept, a cloud of grains.
 PatchRecipe jorreth() {
     PatchRecipe p;
-    p.name = "Jorreth";
     p.lowestRootMidi = 48; // C3
     p.seed = 83;
     LayerRecipe organ;
@@ -274,7 +270,6 @@ PatchRecipe jorreth() {
 // Deep, dark, resonant: a low drone under a slow resonant low-pass.
 PatchRecipe kessil() {
     PatchRecipe p;
-    p.name = "Kessil";
     p.lowestRootMidi = 31; // G1
     p.seed = 97;
     LayerRecipe drone;
@@ -308,7 +303,6 @@ PatchRecipe kessil() {
 // Airy, atmospheric, bright: clear high voices in a long bright space.
 PatchRecipe lumarre() {
     PatchRecipe p;
-    p.name = "Lumarre";
     p.lowestRootMidi = 52; // E3
     p.seed = 101;
     LayerRecipe body;
@@ -338,9 +332,16 @@ PatchRecipe lumarre() {
 } // namespace
 
 const std::vector<PatchRecipe>& patchCatalogue() {
-    static const std::vector<PatchRecipe> catalogue = {ambrel(), corvane(), dellisk(), fennow(),
-                                                       galvio(), hestra(),  ilvanne(), jorreth(),
-                                                       kessil(), lumarre()};
+    static const std::vector<PatchRecipe> catalogue = [] {
+        std::array recipes{ambrel(), corvane(), dellisk(), fennow(), galvio(),
+                           hestra(), ilvanne(), jorreth(), kessil(), lumarre()};
+        // The recipes follow the catalogue's order and take their names from it.
+        static_assert(recipes.size() == morvella::catalogue::patchNames.size(),
+                      "one recipe for each catalogue patch");
+        for (std::size_t i = 0; i < recipes.size(); ++i)
+            recipes[i].name = morvella::catalogue::patchNames[i];
+        return std::vector<PatchRecipe>(recipes.begin(), recipes.end());
+    }();
     return catalogue;
 }
 
