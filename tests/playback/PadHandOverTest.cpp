@@ -38,9 +38,9 @@ double normalLow(const std::vector<float>& mix, double from, double to) {
     return levels[levels.size() / 20];
 }
 
-class HandOver : public Playback, public ::testing::WithParamInterface<float> {};
+class PadHandOver : public Playback, public ::testing::WithParamInterface<float> {};
 
-TEST_P(HandOver, KeyPatchAndLoopChangesKeepTheLevelAndLetTheOldCopyFadeInsideItsFile) {
+TEST_P(PadHandOver, KeyPatchAndLoopChangesKeepTheLevelAndLetTheOldCopyFadeInsideItsFile) {
     const float crossfade = GetParam();
     const double fade = 100.0 * crossfade;
     const double keyAt = fade + 10;
@@ -113,7 +113,7 @@ std::string paceName(const ::testing::TestParamInfo<float>& info) {
     return "crossfade" + std::to_string(std::lround(info.param * 100));
 }
 
-INSTANTIATE_TEST_SUITE_P(Paces, HandOver, ::testing::Values(0.03f, 0.07f, 0.15f), paceName);
+INSTANTIATE_TEST_SUITE_P(Paces, PadHandOver, ::testing::Values(0.03f, 0.07f, 0.15f), paceName);
 
 } // namespace
 } // namespace morvella
