@@ -1,5 +1,6 @@
 #include "playback/AudioManager.h"
 
+#include "model/StoredValues.h"
 #include "model/UserManager.h"
 #include "platform/audio/AudioPlayer.h"
 #include "platform/core/Console.h"
@@ -9,6 +10,7 @@
 #include "platform/media/RemoteCommandCenter.h"
 #include "playback/SelectionManager.h"
 
+#include <algorithm>
 #include <cmath>
 #include <tuple>
 
@@ -16,10 +18,19 @@ namespace morvella {
 namespace {
 
 constexpr double managingIntervalSeconds = 0.01;
-constexpr long restartLeadHundredths = 400;
+constexpr long shortestLeadHundredths = 400;
+constexpr double fadeStepsPerFade = 100;
 
 long hundredths(double seconds) {
     return std::lround(seconds * 100.0);
+}
+
+// How long before its end a pad starts its next copy: long enough for the old copy's fade-out
+// (100 steps of the crossfade value) to finish inside its file, and never less than four seconds.
+// A copy whose file ran out mid-fade would drop out of the mix in the middle of the crossfade.
+long restartLeadHundredths() {
+    const double secondsPerStep = usableCrossFade(UserManager::shared().thisUser->crossFade);
+    return std::max(shortestLeadHundredths, hundredths(fadeStepsPerFade * secondsPerStep));
 }
 
 } // namespace
@@ -84,11 +95,12 @@ void AudioManager::loopingManagingTimer() {
         if (!player->player || !player->player->isPlaying())
             continue;
         const long position = hundredths(player->player->currentTime());
-        const long restartAt = hundredths(player->player->duration()) - restartLeadHundredths;
+        const long restartAt = hundredths(player->player->duration()) - restartLeadHundredths();
         // The first tick at or past the restart point restarts the pad: a tick that falls late
         // must not let the pad run out in the middle of a song. The restarted player leaves the
-        // list, so each player restarts once. Files shorter than the lead never restart.
-        if (restartAt < 0 || position < restartAt)
+        // list, so each player restarts once. A file no longer than the lead never restarts: at
+        // a restart point of 0 every fresh copy would restart again on its first tick.
+        if (restartAt <= 0 || position < restartAt)
             continue;
         core::printLine("-------------LOOP--------------");
         const std::string key = player->key.value_or("");

@@ -15,7 +15,8 @@ class Timer;
 namespace morvella {
 
 // Owns the list of sounding pads: starts a patch in a key, fades everything out, pans, and runs
-// the loop manager that starts a fresh copy of a pad four seconds before its file ends. Also
+// the loop manager that starts a fresh copy of a pad before its file ends, as long before as a
+// fade lasts at the current crossfade value and at least four seconds. Also
 // answers the system's remote play and pause commands and publishes what is playing.
 //
 // The list holds at most the pad started last; pads that left it fade out on their own.

@@ -5,7 +5,6 @@
 #include "support/TestEnvironment.h"
 
 #include <cmath>
-#include <filesystem>
 #include <gtest/gtest.h>
 #include <thread>
 
@@ -13,14 +12,6 @@ namespace e2e {
 namespace {
 
 using namespace std::chrono_literals;
-
-// Seconds of sound recorded so far: the WAV file grows in real time with a valid header.
-double recordedSeconds(const std::string& wav) {
-    std::error_code error;
-    const auto bytes = std::filesystem::file_size(wav, error);
-    constexpr double headerBytes = 44, bytesPerSecond = 48000 * 2 * 4;
-    return error ? 0 : (static_cast<double>(bytes) - headerBytes) / bytesPerSecond;
-}
 
 // Root-mean-square level of the left channel over [fromSeconds, toSeconds).
 double level(const Recording& recording, double fromSeconds, double toSeconds) {

@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QtEndian>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <stdexcept>
 
@@ -118,6 +119,13 @@ std::vector<float> decodeForMixer(const std::string& mp3Path, int sampleRate) {
     }
     resampled.resize(2 * pulled);
     return resampled;
+}
+
+double recordedSeconds(const std::string& wavPath) {
+    std::error_code error;
+    const auto bytes = std::filesystem::file_size(wavPath, error);
+    constexpr double headerBytes = 44, bytesPerSecond = 48000 * 2 * 4;
+    return error ? 0 : (static_cast<double>(bytes) - headerBytes) / bytesPerSecond;
 }
 
 } // namespace e2e

@@ -16,6 +16,10 @@ struct Recording {
 };
 Recording readFloatWav(const std::string& path);
 
+// Seconds of sound that the app has recorded so far: its float stereo WAV file at 48 kHz grows in
+// real time with a valid header.
+double recordedSeconds(const std::string& wavPath);
+
 // A resource's whole sound, decoded and brought to `sampleRate` as the app's mixer does.
 std::vector<float> decodeForMixer(const std::string& mp3Path, int sampleRate);
 

@@ -27,26 +27,28 @@ std::string readWhenWritten(const std::string& path) {
 
 } // namespace
 
-RunningApp::RunningApp(const std::string& folder) {
+RunningApp::RunningApp(const std::string& folder, const AppLaunch& launch) {
     std::filesystem::create_directories(folder + "/screen");
     wavPath = folder + "/sound.wav";
     screen = std::make_unique<VirtualDisplay>(800, 900, folder + "/screen");
     displayName = screen->name();
     // The session's bus address is written out so that clients such as playerctl reach the app.
     const std::string addressFile = folder + "/bus-address";
-    const EnvironmentChanges appEnvironment{{"DISPLAY", displayName},
-                                            {"MORVELLA_AUDIO_FILE", wavPath},
-                                            {"QT_QPA_PLATFORM", std::nullopt},
-                                            {"SDL_AUDIODRIVER", std::nullopt},
-                                            {"DBUS_SESSION_BUS_ADDRESS", std::nullopt},
-                                            {"MORVELLA_E2E_ADDRESS_FILE", addressFile},
-                                            {"MORVELLA_E2E_APP", appBinary}};
+    EnvironmentChanges appEnvironment{
+        {"DISPLAY", displayName},
+        {"MORVELLA_AUDIO_FILE", wavPath},
+        {"QT_QPA_PLATFORM", std::nullopt},
+        {"SDL_AUDIODRIVER", std::nullopt},
+        {"DBUS_SESSION_BUS_ADDRESS", std::nullopt},
+        {"MORVELLA_E2E_ADDRESS_FILE", addressFile},
+        {"MORVELLA_E2E_APP", launch.binary.empty() ? appBinary : launch.binary}};
+    appEnvironment.insert(launch.environment.begin(), launch.environment.end());
     session = std::make_unique<ChildProcess>(
         std::vector<std::string>{
             "dbus-run-session", "--", "sh", "-c",
             "echo \"$DBUS_SESSION_BUS_ADDRESS\" > \"$MORVELLA_E2E_ADDRESS_FILE\" "
             "&& exec \"$MORVELLA_E2E_APP\""},
-        appEnvironment);
+        appEnvironment, std::vector<int>{}, launch.output);
     busAddress = readWhenWritten(addressFile);
 
     const auto search =

@@ -16,11 +16,19 @@ constexpr int keyCTop = 47 + 114 + 126;
 constexpr int keyCX = 68;
 constexpr int keyCY = keyCTop + 58;
 
+// How to start the app, where a caller needs more than the build's app with this process's
+// environment (XDG folders of its own, an earlier build, its console lines kept quiet).
+struct AppLaunch {
+    EnvironmentChanges environment;
+    std::string binary; // empty: the build's app
+    ChildProcess::Output output = ChildProcess::Output::shown;
+};
+
 // The real app in a window on an X server of its own, with a D-Bus session of its own and its
 // sound recorded to a WAV file. Everything it started ends with it.
 class RunningApp {
 public:
-    explicit RunningApp(const std::string& folder);
+    explicit RunningApp(const std::string& folder, const AppLaunch& launch = {});
 
     const std::string& display() const { return displayName; }
     const std::string& window() const { return windowId; }

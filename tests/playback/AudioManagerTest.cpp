@@ -88,30 +88,32 @@ TEST_F(Playback, UpdatePanMovesTheListedPadOnlyAndTheRenderShowsIt) {
     EXPECT_LT(right, 1e-6);
 }
 
-// Files of given lengths restart at their rounded length less four seconds.
+// Files of given lengths restart at their rounded length less four seconds, or less a whole fade
+// when that is longer.
 class LoopRestart : public Playback {
 protected:
     void SetUp() override {
-        // Only the file that the test plays is made: encoding minutes of audio takes a while.
+        // Only the files that the test plays are made: encoding minutes of audio takes a while.
         const std::string test = ::testing::UnitTest::GetInstance()->current_test_info()->name();
         if (test.starts_with("Restarts"))
-            ownAudioFiles = {{"Ambrel_C", 183.456}};
-        if (test.starts_with("AShort"))
-            ownAudioFiles = {{"Ambrel_E", 3.5}};
-        if (ownAudioFiles.empty())
+            ownAudioFiles = {{"Ambrel_C", 183.456}, {"Ambrel_D", 128.01}};
+        else if (test.starts_with("AFile"))
+            ownAudioFiles = {{"Ambrel_E", 3.5}, {"Ambrel_F", 4.0}, {"Ambrel_G", 7.0}};
+        else
             ownAudioFiles = {{"Ambrel_D", 128.01}};
         Playback::SetUp();
     }
 
-    // Advances until the pad restarts; returns the old player's position at the restart (the new
-    // player has played since then), or -1.
+    // Starts the pad and advances until it restarts; returns the old player's position at the
+    // restart (the new player has played since then), or -1.
     double positionAtRestart(const std::string& key, double limitSeconds) {
-        selection.setCurrentPatch(patch(0));
-        selection.selectKey(key);
+        audioManager.stopAll();
+        audioManager.play(key, patch(0));
+        audioManager.scheduleManagingTimer();
         const auto first = listed().front();
-        advance(8); // past the fade-in
+        advance(16); // past every fade, this pad's and those of earlier ones
         core::ConsoleCapture console;
-        for (double t = 8; t < limitSeconds; t += 0.01) {
+        for (double t = 16; t < limitSeconds; t += 0.01) {
             advance(0.01);
             if (console.lines().empty())
                 continue;
@@ -125,17 +127,35 @@ protected:
     }
 };
 
-TEST_F(LoopRestart, RestartsFourSecondsBeforeTheRoundedEnd) {
-    EXPECT_EQ(std::lround(positionAtRestart("C", 185) * 100), 17946);
+TEST_F(LoopRestart, RestartsAtTheRoundedEndLessFourSecondsOrAWholeFade) {
+    const struct {
+        const char* key; // C: 183.456 s, D: 128.01 s
+        float crossfade;
+        long restartHundredths;
+    } cases[] = {
+        {"C", 0.04f, 17946},
+        {"D", 0.03f, 12401}, // whole hundredths are compared
+        {"C", 0.07f, 17646},
+        {"D", 0.15f, 11301}, // a fade outlasts four seconds
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.key) + " at " + std::to_string(c.crossfade));
+        users.setCrossfade(c.crossfade);
+        EXPECT_EQ(std::lround(positionAtRestart(c.key, 185) * 100), c.restartHundredths);
+    }
 }
 
-TEST_F(LoopRestart, ComparesWholeHundredths) {
-    EXPECT_EQ(std::lround(positionAtRestart("D", 130) * 100), 12401);
-}
-
-TEST_F(LoopRestart, AShortFileNeverRestarts) {
-    EXPECT_EQ(positionAtRestart("E", 5), -1);
-    EXPECT_FALSE(listed().front()->player->isPlaying());
+TEST_F(LoopRestart, AFileNoLongerThanItsLeadNeverRestarts) {
+    const struct {
+        const char* key; // E: 3.5 s, F: 4.00 s, G: 7.00 s
+        float crossfade;
+    } cases[] = {{"E", 0.03f}, {"F", 0.03f}, {"G", 0.07f}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.key);
+        users.setCrossfade(c.crossfade);
+        EXPECT_EQ(positionAtRestart(c.key, 20), -1);
+        EXPECT_FALSE(listed().front()->player->isPlaying());
+    }
 }
 
 TEST_F(LoopRestart, ALateTickStillRestartsThePadOnce) {

@@ -1,5 +1,5 @@
 // Every generated pad file, checked as a musician would use it: the right length, in its key and
-// in tune, at the one level, clean from its first sample to its silent end.
+// in tune, at the one level, clean and full from its first sample to its last few milliseconds.
 
 #include "Levels.h"
 #include "Mp3Decoding.h"
@@ -47,11 +47,15 @@ TEST_P(PadFile, EveryKeyHasTheLengthLevelAndShapeOfAPad) {
         ASSERT_EQ(audio.frames(), kFrames);
 
         EXPECT_NEAR(integratedLoudness(audio), kTargetLufs, 1.0);
-        EXPECT_LE(peakDbfs(audio), -1.0);
-        // Starts at full level (the player fades it in), ends in silence.
-        EXPECT_NEAR(rmsDbfs(audio, 0, kSampleRate),
-                    rmsDbfs(audio, 20 * kSampleRate, 20 * kSampleRate), 6.0);
-        EXPECT_LT(peakDbfs(audio, kFrames - kSampleRate / 10), -60.0);
+        // Two copies crossing at equal power add up to at most 3 dB more, even panned hard to
+        // one side: still under the mix limiter's -1 dBFS, which then never touches them.
+        EXPECT_LE(peakDbfs(audio), -4.0);
+        // At full level from the start to the last moments (the player fades it in, and fades a
+        // copy out well before its end), then down to silence over its last tens of ms.
+        const double steadyDbfs = rmsDbfs(audio, 20 * kSampleRate, 20 * kSampleRate);
+        EXPECT_NEAR(rmsDbfs(audio, 0, kSampleRate), steadyDbfs, 6.0);
+        EXPECT_NEAR(rmsDbfs(audio, kFrames - kSampleRate * 21 / 20, kSampleRate), steadyDbfs, 6.0);
+        EXPECT_LT(peakDbfs(audio, kFrames - kSampleRate / 500), -40.0);
         const Jump jump = worstJump(audio);
         EXPECT_LT(jump.ratio, 12.0)
             << "a click at " << static_cast<double>(jump.frame) / kSampleRate << " s";

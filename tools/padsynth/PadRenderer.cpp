@@ -24,31 +24,24 @@ namespace {
 constexpr std::size_t kBlock = DelayLine::kMaxBlock;
 constexpr double kHighestPeakDbfs = -2.0;
 
-// The shape of the file: a few milliseconds' opening ramp, full level until `releaseSeconds`
-// before the end, then a smooth fall to silence: cos^3(pi/2 u^2) over the release (u from 0 to
-// 1) has no corner where it starts, is down 2 dB half-way, 12 dB a second before the end and
-// about 66 dB 100 ms before it. Holding up through the first half keeps the dip small where the
-// player crossfades into the next copy of the file, which starts 4 seconds before the end.
+// The shape of the file: full level from a few milliseconds after its start to a few tens of
+// milliseconds before its end, with raised-cosine ramps from and to silence, which have no corner
+// where they meet the full level.
 void applyEnvelope(std::vector<float>& interleaved, const RenderSettings& settings) {
     const std::size_t frames = interleaved.size() / 2;
-    const auto scale = [&](std::size_t frame, double gain) {
-        interleaved[2 * frame] *= static_cast<float>(gain);
-        interleaved[2 * frame + 1] *= static_cast<float>(gain);
+    const auto ramp = [&](double seconds, bool rising) {
+        const auto count =
+            std::min(frames, static_cast<std::size_t>(seconds * settings.sampleRate));
+        for (std::size_t n = 0; n < count; ++n) {
+            const double u = static_cast<double>(n) / static_cast<double>(count);
+            const auto gain = static_cast<float>(0.5 - 0.5 * std::cos(std::numbers::pi * u));
+            const std::size_t frame = rising ? n : frames - 1 - n;
+            interleaved[2 * frame] *= gain;
+            interleaved[2 * frame + 1] *= gain;
+        }
     };
-    const auto openingFrames =
-        std::min(frames, static_cast<std::size_t>(settings.openingSeconds * settings.sampleRate));
-    for (std::size_t n = 0; n < openingFrames; ++n) {
-        const double u = static_cast<double>(n) / static_cast<double>(openingFrames);
-        scale(n, 0.5 - 0.5 * std::cos(std::numbers::pi * u));
-    }
-    const auto releaseFrames =
-        std::min(frames, static_cast<std::size_t>(settings.releaseSeconds * settings.sampleRate));
-    const std::size_t first = frames - releaseFrames;
-    for (std::size_t n = first; n < frames; ++n) {
-        const double u = static_cast<double>(n - first) / static_cast<double>(releaseFrames);
-        const double c = std::cos(0.5 * std::numbers::pi * u * u);
-        scale(n, c * c * c);
-    }
+    ramp(settings.openingSeconds, true);
+    ramp(settings.endingSeconds, false);
 }
 
 // Equal power on both sides: a few narrow partials through the reverb can lean one way, and a

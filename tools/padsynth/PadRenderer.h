@@ -13,9 +13,10 @@ struct RenderSettings {
     // Rendered and dropped before the file starts, so the file opens with the reverb and the
     // filters already settled: every file starts at full level.
     double preRollSeconds = 3.0;
-    // The last seconds decay smoothly to silence; the player restarts a pad this long before
-    // its end, so nothing before that point is faded.
-    double releaseSeconds = 4.0;
+    // Full level up to these last milliseconds, then a ramp to silence: the player fades the
+    // copy that a restart leaves behind by itself and needs every second of it at full body;
+    // the ramp only keeps a file that does run out from ending in a click.
+    double endingSeconds = 0.05;
     // A ramp too short to hear as a fade-in: an MP3 that starts at full level straight out of
     // the encoder's silent priming would open with a burst of coding noise.
     double openingSeconds = 0.01;

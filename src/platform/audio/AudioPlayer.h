@@ -55,8 +55,9 @@ public:
     // True from play() until the mixer has rendered the file's last frame.
     bool isPlaying() const;
 
-    // 0 silent .. 1 full. volume() returns exactly the last value given (the sound uses it
-    // clamped to 0..1).
+    // 0 silent .. 1 full. volume() returns exactly the last value given. The sound uses it
+    // clamped to 0..1 on an equal-power curve, gain = sin(volume * pi/2): a player at v and
+    // another at 1 - v keep the loudness of one, so a crossfade between two pads does not dip.
     float volume() const;
     void setVolume(float volume);
 

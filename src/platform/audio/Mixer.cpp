@@ -6,7 +6,7 @@
 
 namespace audio {
 
-Mixer::Mixer() : active(std::make_unique<Voice*[]>(maximumVoices)) {
+Mixer::Mixer() : active(std::make_unique<Voice*[]>(maximumVoices)), limiter(Voice::engineRate) {
 }
 
 void Mixer::render(float* output, std::size_t frames) {
@@ -23,6 +23,7 @@ void Mixer::render(float* output, std::size_t frames) {
         }
         active[index] = active[--activeCount];
     }
+    limiter.process(output, frames);
 }
 
 } // namespace audio

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/audio/BusLimiter.h"
 #include "platform/audio/SpscQueue.h"
 
 #include <cstddef>
@@ -9,7 +10,8 @@ namespace audio {
 
 class Voice;
 
-// Sums the sounding voices into interleaved float stereo. The main thread hands voices in and
+// Sums the sounding voices into interleaved float stereo, kept at or below -1 dBFS by a limiter
+// that is at rest while one or two pads sound. The main thread hands voices in and
 // takes released ones back through two lock-free queues; render() runs on whichever thread is the
 // audio thread at the time (one at a time) and never locks, allocates or frees.
 class Mixer {
@@ -33,6 +35,7 @@ private:
     SpscQueue<Voice*> handedBack{maximumVoices};
     std::unique_ptr<Voice*[]> active;
     std::size_t activeCount = 0;
+    BusLimiter limiter;
 };
 
 } // namespace audio

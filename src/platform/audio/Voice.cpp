@@ -82,6 +82,14 @@ std::size_t Voice::produce(float* scratch, std::size_t room) {
 
 // ---- Audio thread ----
 
+// A player fading in while another fades out at the complementary volume (v and 1 - v) must not
+// dip in loudness: two unrelated pads add up in power, so their gains are sin and cos of the same
+// angle, whose squares sum to 1. Linear gains of 0.5 each would sum to half the power (-3 dB).
+float Voice::equalPowerGain(float volume) {
+    const double clamped = std::clamp(static_cast<double>(volume), 0.0, 1.0);
+    return static_cast<float>(std::sin(clamped * std::numbers::pi / 2.0));
+}
+
 void Voice::followTargets(bool isReleased) {
     const float volume = targetVolume.load(std::memory_order_relaxed);
     const float pan = targetPan.load(std::memory_order_relaxed);
@@ -91,7 +99,7 @@ void Voice::followTargets(bool isReleased) {
     seenVolume = volume;
     seenPan = pan;
     seenRelease = isReleased;
-    const float gain = isReleased ? 0.0F : std::clamp(volume, 0.0F, 1.0F);
+    const float gain = isReleased ? 0.0F : equalPowerGain(volume);
     // Constant power: left = cos, right = sin of an angle from 0 (left) to pi/2 (right). Both are
     // written as sines so that the far sides give exactly 0 (cos of a float pi/2 is not 0).
     const float quarterTurn = static_cast<float>(std::numbers::pi / 4.0);

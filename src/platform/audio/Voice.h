@@ -42,6 +42,9 @@ public:
     double durationSeconds() const { return duration; }
     std::int64_t lengthFrames() const { return totalFrames; } // at the engine rate
 
+    // The gain of a player volume (0..1, clamped): 0 silent, 1 full, equal power in between.
+    static float equalPowerGain(float volume);
+
     // Main thread -> audio thread.
     void setTargetVolume(float volume) { targetVolume.store(volume, std::memory_order_relaxed); }
     void setTargetPan(float pan) { targetPan.store(pan, std::memory_order_relaxed); }

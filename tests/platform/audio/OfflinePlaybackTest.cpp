@@ -195,6 +195,40 @@ TEST_F(OfflinePlayback, PanIsConstantPower) {
     }
 }
 
+TEST_F(OfflinePlayback, VolumeFollowsAnEqualPowerCurve) {
+    const std::string file = sineFile("curve.mp3", {48000, rate, 1000.0, static_cast<float>(ampl)});
+    for (const float volume : {0.1F, 0.5F, 0.9F}) {
+        SCOPED_TRACE(volume);
+        OfflineOutput::clearRendered();
+        auto player = openOrFail(file);
+        ASSERT_NE(player, nullptr);
+        player->setPan(-1.0F);
+        player->setVolume(volume);
+        player->play();
+        advance(0.3);
+        // At v and 1 - v two unrelated sounds add up to the power of one at full volume.
+        EXPECT_NEAR(toneAmplitude(rendered(0, 0.05, 0.3), 1000.0),
+                    ampl * std::sin(volume * std::numbers::pi / 2), 0.005);
+    }
+}
+
+// Every key of a pad at full volume at once, started 50 ms apart: far more than the mix can carry,
+// and still no sample above -1 dBFS.
+TEST_F(OfflinePlayback, ADozenPadsAtFullVolumeStayAtOrBelowMinusOneDbfs) {
+    std::vector<std::shared_ptr<AudioPlayer>> pads;
+    for (const char* key : {"A", "A#", "B", "C", "C#", "D", "D#", "E", "F", "F#", "G", "G#"}) {
+        pads.push_back(
+            openOrFail(std::string(MORVELLA_TEST_RESOURCES) + "/audio/Ambrel_" + key + ".mp3"));
+        ASSERT_NE(pads.back(), nullptr);
+        pads.back()->play();
+        advance(0.05);
+    }
+    advance(4.0);
+    const double loudest = peak(OfflineOutput::rendered());
+    EXPECT_LE(loudest, std::pow(10.0, -1.0 / 20));
+    EXPECT_GT(loudest, std::pow(10.0, -1.5 / 20)) << "the pads did not overload the mix";
+}
+
 TEST_F(OfflinePlayback, TwoPlayersMix) {
     auto low = openOrFail(sineFile("low.mp3", {96000, rate, 440.0, 0.3F}));
     auto high = openOrFail(sineFile("high.mp3", {96000, rate, 1500.0, 0.3F}));
