@@ -121,9 +121,15 @@ TEST(RealTimeOutput, WavFileIsValidWhileItGrows) {
     WavView view;
     const bool grew = eventually([&] {
         view = readWav(wav);
-        EXPECT_EQ(view.riffSize, view.dataSize + 36);
+        if (view.fileSize < 44)
+            return false; // made, its header not yet written
+        // The two sizes are updated one after the other, after the data they count, and the
+        // reader takes them at slightly different moments: each one alone may lag the data, but
+        // neither may promise bytes that are not there or a part of a frame.
+        EXPECT_LE(view.riffSize + 8, view.fileSize);
         EXPECT_LE(view.dataSize + 44, view.fileSize);
         EXPECT_EQ(view.dataSize % 8, 0U);
+        EXPECT_EQ((view.riffSize - 36) % 8, 0U);
         return view.dataSize >= 48000 * 8 / 2; // half a second
     });
     ASSERT_TRUE(grew);
