@@ -171,4 +171,12 @@ Screenshot TestDriver::screenshot(double pixelsPerPoint) {
     return shot;
 }
 
+Screenshot TestDriver::desktopWindowPicture() {
+    Screenshot shot;
+    QImage image = shown->implementation().widget->grab().toImage();
+    image.setDevicePixelRatio(1);
+    shot.impl->image = std::move(image);
+    return shot;
+}
+
 } // namespace ui

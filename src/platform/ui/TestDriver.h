@@ -83,6 +83,8 @@ public:
 
     // Lays out and paints the window at `pixelsPerPoint`.
     Screenshot screenshot(double pixelsPerPoint = 1);
+    // What the desktop window shows at its size now: colorAt takes its pixels, not points.
+    Screenshot desktopWindowPicture();
 
 private:
     void showAtOnePixelAPoint();
