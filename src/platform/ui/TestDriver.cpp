@@ -62,8 +62,6 @@ void TestDriver::showAtOnePixelAPoint() {
 
 void TestDriver::resizeWindow(Size pixels) {
     QWidget* widget = shown->implementation().widget.get();
-    // Tests may lay out a phone smaller than the app's own window allows.
-    widget->setMinimumSize(0, 0);
     widget->resize(static_cast<int>(pixels.width), static_cast<int>(pixels.height));
 }
 

@@ -137,9 +137,6 @@ void Window::Impl::wheelTurned(Point location, double deltaPoints) {
 
 namespace {
 
-// A window smaller than this share of its points would be too small to read or hit.
-constexpr double smallestScale = 0.4;
-
 Size sizeOf(const QSize& size) {
     return {static_cast<double>(size.width()), static_cast<double>(size.height())};
 }
@@ -154,9 +151,6 @@ WindowWidget::WindowWidget(Window& shown) : window(shown) {
     // Keys reach the window's first responder.
     setFocusPolicy(Qt::StrongFocus);
     setWindowTitle(QGuiApplication::applicationDisplayName());
-    const Size points = window.bounds().size;
-    setMinimumSize(qSizeOf(WindowScale::fittingSize(
-        points, {points.width * smallestScale, points.height * smallestScale})));
     fitToScreen();
     // Every pixel is painted, so Qt need not clear the background first.
     setAttribute(Qt::WA_OpaquePaintEvent);
