@@ -27,9 +27,13 @@ void showLifted(View& cell, double lift) {
 RowSettle::RowSettle(IndexPath row, double fromTop, View& table)
     : settlingRow(row), startTop(fromTop), curve(core::RunLoop::main().nowSeconds(), seconds) {
     std::weak_ptr<View> weak = table.weak_from_this();
-    frames = core::Timer::scheduledRepeating(1 / framesPerSecond, [weak] {
+    // The timer goes with this settle (see the destructor), so it may refer to it. It stops by
+    // itself at the end, also when the table is off screen and lays nothing out.
+    frames = core::Timer::scheduledRepeating(1 / framesPerSecond, [this, weak] {
         if (auto view = weak.lock())
             view->setNeedsLayout();
+        if (isFinished())
+            frames->invalidate();
     });
 }
 
