@@ -84,7 +84,7 @@ Figures measure(float crossfade, const std::string& self, const std::string& app
     double keyC = 0, keyD = 0;
     e2e::Recording recording;
     {
-        e2e::RunningApp running((xdg.root / "app").string(),
+        e2e::RunningApp running((xdg.root / "app").string(), {},
                                 {xdg.environment(), app, e2e::ChildProcess::Output::discarded});
         if (running.window().empty()) {
             figures.problem = "no window titled Morvella";

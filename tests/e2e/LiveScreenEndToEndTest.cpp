@@ -10,11 +10,7 @@
 #include <QColor>
 #include <QImage>
 #include <cmath>
-#include <csignal>
-#include <filesystem>
-#include <fstream>
 #include <gtest/gtest.h>
-#include <sstream>
 #include <thread>
 
 namespace e2e {
@@ -24,76 +20,63 @@ using namespace std::chrono_literals;
 
 const std::string resources = MORVELLA_TEST_RESOURCES;
 
-double distance(QColor a, QColor b) {
-    return std::abs(a.redF() - b.redF()) + std::abs(a.greenF() - b.greenF()) +
-           std::abs(a.blueF() - b.blueF());
-}
-
-// The colour a key tile's picture has a quarter of the way into it, where the lit and unlit
-// pictures differ most clearly (away from the letter).
-QColor tileColour(const std::string& imageName) {
-    const QImage tile(QString::fromStdString(resources + "/images/" + imageName + ".png"));
-    return tile.pixelColor(tile.width() / 4, tile.height() / 4);
-}
-
-// How closely the recording at `recorded` matches the pad's own sound starting somewhere within
-// `searchFrames` after `padFrame`: the best normalised correlation of the left channels, and the
-// gain at that alignment.
-struct Match {
-    double correlation = 0;
-    double gain = 0;
-};
-Match bestMatch(const std::vector<float>& recording, std::size_t recorded,
-                const std::vector<float>& pad, std::size_t padFrame, std::size_t searchFrames) {
-    constexpr std::size_t window = 4096;
-    Match best;
-    for (std::size_t offset = 0; offset < searchFrames; ++offset) {
-        double both = 0;
-        double recordedEnergy = 0;
-        double padEnergy = 0;
-        for (std::size_t i = 0; i < window; ++i) {
-            const double r = recording[2 * (recorded + i)];
-            const double p = pad[2 * (padFrame + offset + i)];
-            both += r * p;
-            recordedEnergy += r * r;
-            padEnergy += p * p;
-        }
-        const double correlation = both / std::sqrt(recordedEnergy * padEnergy + 1e-30);
-        if (correlation > best.correlation) {
-            best = {correlation, std::sqrt(recordedEnergy / (padEnergy + 1e-30))};
-        }
+bool toolsMissing() {
+    for (const char* tool : {"Xvfb", "xdotool", "dbus-run-session"}) {
+        if (!commandExists(tool))
+            return true;
     }
-    return best;
+    return false;
+}
+
+// Reads the recording until it holds `seconds` of sound after its first audible sample.
+Recording recordingWithSound(const RunningApp& app, double seconds) {
+    const auto end = std::chrono::steady_clock::now() + 30s;
+    for (;;) {
+        Recording recording = readFloatWav(app.recordingPath());
+        const std::size_t wanted =
+            firstAudibleFrame(recording) + static_cast<std::size_t>(seconds * 48000);
+        if (2 * wanted <= recording.samples.size() || std::chrono::steady_clock::now() > end)
+            return recording;
+        std::this_thread::sleep_for(50ms);
+    }
+}
+
+// Clicks key C and waits until it is lit.
+bool clickKeyC(const RunningApp& app) {
+    if (app.click(keyCX, keyCY) != 0)
+        return false;
+    const QColor lit = tileColour("C_On");
+    const QPoint tile = app.screenPixel(10 + 29, keyCTop + 29);
+    return app.waitForScreen(
+        [&](const QImage& screen) { return colourDistance(screen.pixelColor(tile), lit) < 0.25; });
 }
 
 TEST(LiveScreenEndToEnd, AClickedKeyPlaysSlotOnesPadInThatKeyAndLightsIt) {
-    for (const char* tool : {"Xvfb", "xdotool", "dbus-run-session"}) {
-        if (!commandExists(tool))
-            GTEST_SKIP() << tool << " is not installed";
-    }
+    if (toolsMissing())
+        GTEST_SKIP() << "Xvfb, xdotool or dbus-run-session is not installed";
     RunningApp app(testing_support::temporaryRoot());
     ASSERT_FALSE(app.window().empty()) << "no window titled Morvella";
     auto geometry = app.windowGeometry();
-    EXPECT_EQ(geometry["WIDTH"], 390);
-    EXPECT_EQ(geometry["HEIGHT"], 844);
+    EXPECT_EQ(geometry["HEIGHT"], 900) << "as high as the screen";
+    EXPECT_EQ(geometry["WIDTH"], 460) << "and as wide as the content's shape allows";
 
-    std::this_thread::sleep_for(1s);
-    ASSERT_EQ(app.click(keyCX, keyCY), 0);
+    ASSERT_TRUE(app.waitUntilShown());
+    ASSERT_TRUE(clickKeyC(app));
     // The pad fades in over 100 steps of 0.07 s; the top bar dissolves in half that.
-    std::this_thread::sleep_for(10s);
+    const std::size_t fullVolumeAfter = static_cast<std::size_t>(7.6 * 48000);
+    recordingWithSound(app, 7.6 + 0.5);
 
     // The screen: key C lit, its neighbour D not.
-    const QImage screen =
-        readFramebuffer(app.framebufferPath()).copy(geometry["X"], geometry["Y"], 390, 844);
+    const QImage screen = app.screenImage();
     const std::string screenshot = std::string(MORVELLA_TEST_BINARY_DIR) + "/e2e-live-screen.png";
-    screen.save(QString::fromStdString(screenshot));
+    screen.copy(geometry["X"], geometry["Y"], geometry["WIDTH"], geometry["HEIGHT"])
+        .save(QString::fromStdString(screenshot));
     const QColor lit = tileColour("C_On");
-    const QColor unlit = tileColour("C_Off");
-    ASSERT_GT(distance(lit, unlit), 0.5);
-    const QColor keyC = screen.pixelColor(10 + 29, keyCTop + 29);
-    const QColor keyD = screen.pixelColor(264 + 29, keyCTop + 29);
-    EXPECT_LT(distance(keyC, lit), 0.25) << "see " << screenshot;
-    EXPECT_LT(distance(keyD, tileColour("D_Off")), 0.25) << "see " << screenshot;
+    ASSERT_GT(colourDistance(lit, tileColour("C_Off")), 0.5);
+    const QColor keyD = screen.pixelColor(app.screenPixel(264 + 29, keyCTop + 29));
+    EXPECT_LT(colourDistance(screen.pixelColor(app.screenPixel(10 + 29, keyCTop + 29)), lit), 0.25)
+        << "see " << screenshot;
+    EXPECT_LT(colourDistance(keyD, tileColour("D_Off")), 0.25) << "see " << screenshot;
 
     // The app ends cleanly on SIGTERM, and its session bus with it.
     EXPECT_EQ(app.terminate(), 0);
@@ -101,12 +84,8 @@ TEST(LiveScreenEndToEnd, AClickedKeyPlaysSlotOnesPadInThatKeyAndLightsIt) {
     // The sound: slot one's pad (catalogue patch one) in C, at full volume and centred.
     const Recording recording = readFloatWav(app.recordingPath());
     ASSERT_EQ(recording.sampleRate, 48000);
-    std::size_t firstSound = 0;
-    while (2 * firstSound < recording.samples.size() &&
-           std::abs(recording.samples[2 * firstSound]) < 1e-4F) {
-        ++firstSound;
-    }
-    const std::size_t fullVolume = firstSound + static_cast<std::size_t>(7.6 * 48000);
+    const std::size_t firstSound = firstAudibleFrame(recording);
+    const std::size_t fullVolume = firstSound + fullVolumeAfter;
     ASSERT_LT(2 * (fullVolume + 4096), recording.samples.size()) << "recording too short";
 
     const std::string patch = morvella::PatchesManager().names[0];
@@ -121,6 +100,74 @@ TEST(LiveScreenEndToEnd, AClickedKeyPlaysSlotOnesPadInThatKeyAndLightsIt) {
     EXPECT_NEAR(inC.gain, std::cos(M_PI / 4), 0.03) << "full volume, panned to the centre";
     EXPECT_LT(inD.correlation, 0.5);
 }
+
+// A laptop screen, and a large screen at twice the pixels a point.
+class ScaledScreens : public ::testing::TestWithParam<ScreenSetup> {};
+
+TEST_P(ScaledScreens, TheWindowFitsEveryTabAndKeyIsReachableWhereItIsShown) {
+    if (toolsMissing())
+        GTEST_SKIP() << "Xvfb, xdotool or dbus-run-session is not installed";
+    const ScreenSetup setup = GetParam();
+    RunningApp app(testing_support::temporaryRoot(), setup);
+    ASSERT_FALSE(app.window().empty()) << "no window titled Morvella";
+    auto geometry = app.windowGeometry();
+    EXPECT_GE(geometry["X"], 0);
+    EXPECT_GE(geometry["Y"], 0);
+    EXPECT_LE(geometry["X"] + geometry["WIDTH"], setup.width);
+    EXPECT_EQ(geometry["Y"] + geometry["HEIGHT"], setup.height) << "as high as the screen";
+    ASSERT_TRUE(app.waitUntilShown());
+
+    // Each tab clicked where it shows: the blue band moves under it and its screen shows.
+    auto bandUnder = [&](const QImage& screen, int tab) {
+        const QColor colour = screen.pixelColor(app.screenPixel(tabX(tab), contentHeight - 1));
+        return colour.blueF() > 0.8 && colour.redF() < 0.2 && colour.greenF() < 0.2;
+    };
+    auto content = [&](const QImage& screen) {
+        const QPoint topLeft = app.screenPixel(0, 0);
+        const QPoint aboveBar = app.screenPixel(contentWidth - 1, tabBarTop - 1);
+        return screen.copy(QRect(topLeft, aboveBar));
+    };
+    std::vector<QImage> shown{content(app.screenImage())};
+    for (const int tab : {1, 2, 3, 0}) {
+        SCOPED_TRACE(tab);
+        ASSERT_EQ(app.click(tabX(tab), tabBarTop + 24.5), 0);
+        ASSERT_TRUE(
+            app.waitForScreen([&](const QImage& screen) { return bandUnder(screen, tab); }));
+        const QImage screen = app.screenImage();
+        for (const int other : {0, 1, 2, 3})
+            EXPECT_TRUE(other == tab || !bandUnder(screen, other)) << "also under " << other;
+        if (tab != 0) {
+            for (const QImage& before : shown)
+                EXPECT_NE(content(screen), before) << "the tab shows a screen of its own";
+        }
+        shown.push_back(content(screen));
+    }
+
+    ASSERT_TRUE(clickKeyC(app));
+    app.screenImage()
+        .copy(geometry["X"], geometry["Y"], geometry["WIDTH"], geometry["HEIGHT"])
+        .save(QString::fromStdString(std::string(MORVELLA_TEST_BINARY_DIR) + "/e2e-" +
+                                     std::to_string(setup.width) + "x" +
+                                     std::to_string(setup.height) + ".png"));
+    recordingWithSound(app, 0.5);
+    EXPECT_EQ(app.terminate(), 0);
+    const Recording recording = readFloatWav(app.recordingPath());
+    const std::size_t fading = firstAudibleFrame(recording) + 4800;
+    ASSERT_LT(2 * (fading + 4096), recording.samples.size()) << "recording too short";
+    const std::string patch = morvella::PatchesManager().names[0];
+    const auto padInC = decodeForMixer(resources + "/audio/" + patch + "_C.mp3", 48000);
+    const auto padInD = decodeForMixer(resources + "/audio/" + patch + "_D.mp3", 48000);
+    EXPECT_GT(bestMatch(recording.samples, fading, padInC, 4800, 9600).correlation, 0.98);
+    EXPECT_LT(bestMatch(recording.samples, fading, padInD, 4800, 9600).correlation, 0.5);
+}
+
+INSTANTIATE_TEST_SUITE_P(Screens, ScaledScreens,
+                         ::testing::Values(ScreenSetup{1366, 768, ""},
+                                           ScreenSetup{1920, 1080, "2"}),
+                         [](const auto& screen) {
+                             return std::to_string(screen.param.width) + "x" +
+                                    std::to_string(screen.param.height);
+                         });
 
 } // namespace
 } // namespace e2e

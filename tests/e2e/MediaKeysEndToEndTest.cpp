@@ -34,7 +34,8 @@ TEST(MediaKeysEndToEnd, PlayerctlPausesAndResumesTheChosenPad) {
     auto playerctl = [&](const std::string& command) {
         return runCommand({"playerctl", "-p", "morvella", command}, app.clientEnvironment());
     };
-    std::this_thread::sleep_for(1s);
+    // The media service is up before the window opens.
+    ASSERT_TRUE(app.waitUntilShown());
     EXPECT_EQ(playerctl("play").status, 1) << "nothing paused yet: play fails";
 
     ASSERT_EQ(app.click(keyCX, keyCY), 0);

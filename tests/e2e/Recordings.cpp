@@ -5,6 +5,7 @@
 
 #include <QFile>
 #include <QtEndian>
+#include <cmath>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -126,6 +127,47 @@ double recordedSeconds(const std::string& wavPath) {
     const auto bytes = std::filesystem::file_size(wavPath, error);
     constexpr double headerBytes = 44, bytesPerSecond = 48000 * 2 * 4;
     return error ? 0 : (static_cast<double>(bytes) - headerBytes) / bytesPerSecond;
+}
+
+double colourDistance(QColor a, QColor b) {
+    return std::abs(a.redF() - b.redF()) + std::abs(a.greenF() - b.greenF()) +
+           std::abs(a.blueF() - b.blueF());
+}
+
+QColor tileColour(const std::string& imageName) {
+    const QImage tile(QString::fromStdString(std::string(MORVELLA_TEST_RESOURCES) + "/images/" +
+                                             imageName + ".png"));
+    return tile.pixelColor(tile.width() / 4, tile.height() / 4);
+}
+
+Match bestMatch(const std::vector<float>& recording, std::size_t recorded,
+                const std::vector<float>& pad, std::size_t padFrame, std::size_t searchFrames) {
+    constexpr std::size_t window = 4096;
+    Match best;
+    for (std::size_t offset = 0; offset < searchFrames; ++offset) {
+        double both = 0;
+        double recordedEnergy = 0;
+        double padEnergy = 0;
+        for (std::size_t i = 0; i < window; ++i) {
+            const double r = recording[2 * (recorded + i)];
+            const double p = pad[2 * (padFrame + offset + i)];
+            both += r * p;
+            recordedEnergy += r * r;
+            padEnergy += p * p;
+        }
+        const double correlation = both / std::sqrt(recordedEnergy * padEnergy + 1e-30);
+        if (correlation > best.correlation) {
+            best = {correlation, std::sqrt(recordedEnergy / (padEnergy + 1e-30))};
+        }
+    }
+    return best;
+}
+
+std::size_t firstAudibleFrame(const Recording& recording) {
+    std::size_t frame = 0;
+    while (2 * frame < recording.samples.size() && std::abs(recording.samples[2 * frame]) < 1e-4F)
+        ++frame;
+    return frame;
 }
 
 } // namespace e2e

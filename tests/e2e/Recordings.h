@@ -1,6 +1,8 @@
 #pragma once
 
+#include <QColor>
 #include <QImage>
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -8,6 +10,12 @@ namespace e2e {
 
 // The screen of an Xvfb server from its framebuffer file (XWD, 24 bits in 32).
 QImage readFramebuffer(const std::string& path);
+
+// The sum of the red, green and blue differences, 0 to 3.
+double colourDistance(QColor a, QColor b);
+// The colour a key tile's picture has a quarter of the way into it, where the lit and unlit
+// pictures differ most clearly (away from the letter).
+QColor tileColour(const std::string& imageName);
 
 // Interleaved stereo samples of a 32-bit float WAV file.
 struct Recording {
@@ -22,5 +30,17 @@ double recordedSeconds(const std::string& wavPath);
 
 // A resource's whole sound, decoded and brought to `sampleRate` as the app's mixer does.
 std::vector<float> decodeForMixer(const std::string& mp3Path, int sampleRate);
+
+// How closely the recording at frame `recorded` matches the pad's own sound starting somewhere
+// within `searchFrames` after `padFrame`: the best normalised correlation of the left channels,
+// and the gain at that alignment.
+struct Match {
+    double correlation = 0;
+    double gain = 0;
+};
+Match bestMatch(const std::vector<float>& recording, std::size_t recorded,
+                const std::vector<float>& pad, std::size_t padFrame, std::size_t searchFrames);
+// The first frame whose left sample is audible (above 1e-4); the frame count when none is.
+std::size_t firstAudibleFrame(const Recording& recording);
 
 } // namespace e2e

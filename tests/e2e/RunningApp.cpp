@@ -1,5 +1,8 @@
 #include "e2e/RunningApp.h"
 
+#include "e2e/Recordings.h"
+
+#include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <filesystem>
@@ -27,10 +30,12 @@ std::string readWhenWritten(const std::string& path) {
 
 } // namespace
 
-RunningApp::RunningApp(const std::string& folder, const AppLaunch& launch) {
+RunningApp::RunningApp(const std::string& folder, const ScreenSetup& screenSetup,
+                       const AppLaunch& launch) {
     std::filesystem::create_directories(folder + "/screen");
     wavPath = folder + "/sound.wav";
-    screen = std::make_unique<VirtualDisplay>(800, 900, folder + "/screen");
+    screen =
+        std::make_unique<VirtualDisplay>(screenSetup.width, screenSetup.height, folder + "/screen");
     displayName = screen->name();
     // The session's bus address is written out so that clients such as playerctl reach the app.
     const std::string addressFile = folder + "/bus-address";
@@ -39,6 +44,9 @@ RunningApp::RunningApp(const std::string& folder, const AppLaunch& launch) {
         {"MORVELLA_AUDIO_FILE", wavPath},
         {"QT_QPA_PLATFORM", std::nullopt},
         {"SDL_AUDIODRIVER", std::nullopt},
+        {"QT_SCALE_FACTOR", screenSetup.qtScaleFactor.empty()
+                                ? std::nullopt
+                                : std::optional(screenSetup.qtScaleFactor)},
         {"DBUS_SESSION_BUS_ADDRESS", std::nullopt},
         {"MORVELLA_E2E_ADDRESS_FILE", addressFile},
         {"MORVELLA_E2E_APP", launch.binary.empty() ? appBinary : launch.binary}};
@@ -54,8 +62,10 @@ RunningApp::RunningApp(const std::string& folder, const AppLaunch& launch) {
     const auto search =
         runCommand({"xdotool", "search", "--sync", "--onlyvisible", "--name", "^Morvella$"},
                    {{"DISPLAY", displayName}}, 30s);
-    if (search.status == 0)
+    if (search.status == 0) {
         windowId = search.output.substr(0, search.output.find('\n'));
+        geometry = windowGeometry();
+    }
 }
 
 EnvironmentChanges RunningApp::clientEnvironment() const {
@@ -76,11 +86,44 @@ std::map<std::string, int> RunningApp::windowGeometry() const {
     return values;
 }
 
-int RunningApp::click(int x, int y) const {
-    return runCommand({"xdotool", "mousemove", "--window", windowId, std::to_string(x),
-                       std::to_string(y), "click", "1"},
+QPoint RunningApp::screenPixel(double x, double y) const {
+    const double width = geometry.at("WIDTH");
+    const double height = geometry.at("HEIGHT");
+    const double scale = std::min(width / contentWidth, height / contentHeight);
+    const double left = (width - contentWidth * scale) / 2;
+    const double top = (height - contentHeight * scale) / 2;
+    return {geometry.at("X") + static_cast<int>(left + x * scale),
+            geometry.at("Y") + static_cast<int>(top + y * scale)};
+}
+
+int RunningApp::click(double x, double y) const {
+    const QPoint pixel = screenPixel(x, y);
+    return runCommand({"xdotool", "mousemove", std::to_string(pixel.x()), std::to_string(pixel.y()),
+                       "click", "1"},
                       {{"DISPLAY", displayName}})
         .status;
+}
+
+QImage RunningApp::screenImage() const {
+    return readFramebuffer(framebufferPath());
+}
+
+bool RunningApp::waitForScreen(const std::function<bool(const QImage&)>& shows,
+                               std::chrono::milliseconds timeout) const {
+    const auto end = std::chrono::steady_clock::now() + timeout;
+    do {
+        if (shows(screenImage()))
+            return true;
+        std::this_thread::sleep_for(50ms);
+    } while (std::chrono::steady_clock::now() < end);
+    return false;
+}
+
+bool RunningApp::waitUntilShown() const {
+    const QColor unlit = tileColour("C_Off");
+    const QPoint tile = screenPixel(10 + 29, keyCTop + 29);
+    return waitForScreen(
+        [&](const QImage& shown) { return colourDistance(shown.pixelColor(tile), unlit) < 0.25; });
 }
 
 std::optional<int> RunningApp::terminate() {

@@ -24,13 +24,14 @@ TEST(LiveScreenGeometry, BarGridAndMarblesShareTheSafeArea) {
     const std::vector<GeometryCase> cases{
         {{390, 844}, {47, 0, 34, 0}, 65, 520, 163, 116},
         {{375, 812}, {44, 0, 34, 0}, 62.5, 500, 156.5, 111},
+        {{390, 763}, {}, 65, 520, 163, 116}, // the desktop: the phone's safe area alone
     };
     for (const auto& testCase : cases) {
         SCOPED_TRACE(testCase.screen.width);
         ui::TestDriver::useScreen(testCase.screen, testCase.safeArea);
         auto live = std::make_shared<LiveViewController>();
         ui::TestDriver driver(live);
-        if (testCase.screen.width == 390) {
+        if (&testCase == &cases.front()) {
             EXPECT_EQ(topBarHeight, 0) << "before the first layout";
         }
         driver.layout();

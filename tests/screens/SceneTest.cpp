@@ -1,41 +1,104 @@
 #include "platform/ui/Application.h"
+#include "platform/ui/NavigationController.h"
 #include "screens/AppDelegate.h"
+#include "screens/GroupedPatchesViewController.h"
 #include "screens/LiveScreenFixture.h"
 #include "screens/SceneDelegate.h"
+#include "screens/SetlistViewController.h"
+#include "screens/SettingsViewController.h"
 #include "screens/TabBar.h"
+#include "screens/TopBarHeight.h"
 
 namespace morvella::test {
 namespace {
 
-TEST(AppStart, LaunchThenTheSceneMakesTheWindowWithTheTabsOnTheLiveScreen) {
-    core::RunLoop::useVirtualClock();
-    audio::OfflineOutput::install();
-    ui::TestDriver::useScreen({390, 844}, {47, 0, 34, 0});
-    AppDelegate application;
-    ASSERT_TRUE(application.didFinishLaunching());
-    ASSERT_TRUE(UserManager::shared().thisUser) << "the library is loaded before the window";
+// The app launched and its scene connected on the desktop's screen: 390 x 763 points with no
+// unsafe edges.
+class DesktopApp : public ::testing::Test {
+protected:
+    void SetUp() override {
+        core::RunLoop::useVirtualClock();
+        audio::OfflineOutput::install();
+        ui::TestDriver::useScreen({390, 763}, {});
+        ASSERT_TRUE(application.didFinishLaunching());
+        ASSERT_TRUE(UserManager::shared().thisUser) << "the library is loaded before the window";
+        connection = std::make_unique<ui::SceneConnection>(application, manifest);
+        scene = dynamic_cast<SceneDelegate*>(connection->delegate());
+        ASSERT_NE(scene, nullptr);
+        ASSERT_TRUE(scene->window);
+        tabs = std::dynamic_pointer_cast<TabBar>(scene->window->rootViewController());
+        ASSERT_TRUE(tabs);
+        driver = std::make_unique<ui::TestDriver>(scene->window);
+        driver->layout();
+    }
 
+    template <class Screen> std::shared_ptr<Screen> tab(std::size_t index) {
+        tabs->setSelectedIndex(index);
+        driver->layout();
+        auto shown = tabs->viewControllers().at(index);
+        if (auto navigation = std::dynamic_pointer_cast<ui::NavigationController>(shown))
+            shown = navigation->viewControllers().front();
+        return std::dynamic_pointer_cast<Screen>(shown);
+    }
+
+    AppDelegate application;
     const ui::SceneManifest manifest{
         {"Default Configuration", ui::makeSceneDelegate<SceneDelegate>}};
-    ui::SceneConnection connection(application, manifest);
-    auto* scene = dynamic_cast<SceneDelegate*>(connection.delegate());
-    ASSERT_NE(scene, nullptr);
-    ASSERT_TRUE(scene->window);
+    std::unique_ptr<ui::SceneConnection> connection;
+    SceneDelegate* scene = nullptr;
+    std::shared_ptr<TabBar> tabs;
+    std::unique_ptr<ui::TestDriver> driver;
+};
+
+TEST_F(DesktopApp, LaunchThenTheSceneMakesTheWindowWithTheTabsOnTheLiveScreen) {
     ui::Window& window = *scene->window;
-    EXPECT_EQ(window.frame(), ui::makeRect(0, 0, 390, 844));
+    EXPECT_EQ(window.frame(), ui::makeRect(0, 0, 390, 763));
     EXPECT_TRUE(window.isVisible());
-    EXPECT_EQ(window.windowScene(), &connection.scene());
-    auto tabs = std::dynamic_pointer_cast<TabBar>(window.rootViewController());
-    ASSERT_TRUE(tabs);
+    EXPECT_EQ(window.windowScene(), &connection->scene());
     auto live = std::dynamic_pointer_cast<LiveViewController>(tabs->viewControllers().at(0));
     ASSERT_TRUE(live);
     EXPECT_EQ(tabs->selectedViewController(), live.get());
     EXPECT_TRUE(ui::Application::shared().isIdleTimerDisabled());
 
-    ui::TestDriver driver(scene->window);
-    driver.layout();
-    driver.tap(*live->collectionView->cellForItem({0, 3}));
+    driver->tap(*live->collectionView->cellForItem({0, 3}));
     EXPECT_EQ(SelectionManager::shared().currentKey(), "C");
+}
+
+// Every screen keeps its places relative to the safe area, which is the whole window above the
+// 49-point tab bar.
+TEST_F(DesktopApp, EveryTabLaysOutInsideTheWindowAboveTheTabBar) {
+    constexpr double barTop = 763 - 49;
+    EXPECT_EQ(driver->frameInWindow(*tabs->tabBarView()), ui::makeRect(0, barTop, 390, 49));
+
+    const auto live = tab<LiveViewController>(0);
+    ASSERT_TRUE(live);
+    const ui::Rect marbles = driver->frameInWindow(*live->stackView);
+    EXPECT_EQ(marbles.maxY(), barTop - 15);
+    EXPECT_EQ(driver->frameInWindow(*live->collectionView).height(), 520);
+    const ui::Rect topBar = driver->frameInWindow(*live->topBar);
+    EXPECT_EQ(topBar.minY(), 0);
+    EXPECT_NEAR(topBar.height(), barTop - 15 - 65 - 520, 1.0 / 3);
+
+    const auto setlist = tab<SetlistViewController>(1);
+    ASSERT_TRUE(setlist);
+    EXPECT_EQ(driver->frameInWindow(*setlist->topBar), ui::makeRect(0, 0, 390, topBarHeight));
+    EXPECT_EQ(driver->frameInWindow(*setlist->tableView),
+              ui::makeRect(0, topBarHeight, 390, barTop - topBarHeight));
+
+    const auto packs = tab<GroupedPatchesViewController>(2);
+    ASSERT_TRUE(packs);
+    const ui::Rect packTable = driver->frameInWindow(*packs->padsTableView);
+    EXPECT_EQ(packTable.maxY(), barTop);
+    EXPECT_EQ(packTable.minX(), 20);
+    EXPECT_GT(packTable.height(), 2 * 100) << "both pack rows show";
+
+    const auto settings = tab<SettingsViewController>(3);
+    ASSERT_TRUE(settings);
+    const ui::Rect button = driver->frameInWindow(*settings->learnMoreBtn);
+    EXPECT_EQ(button.maxY(), barTop - 20);
+    const ui::Rect promo = driver->frameInWindow(*settings->promoImage);
+    EXPECT_GT(promo.height(), 100) << "the promotion block fits between the rows and the button";
+    EXPECT_EQ(promo.maxY(), button.minY() - 35);
 }
 
 } // namespace

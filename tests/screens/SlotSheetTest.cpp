@@ -7,6 +7,7 @@
 #include "platform/ui/Window.h"
 #include "playback/AudioManager.h"
 #include "playback/SelectionManager.h"
+#include "screens/NewSongVC.h"
 #include "screens/ScreenFixture.h"
 #include "screens/SlotViewController.h"
 
@@ -87,8 +88,8 @@ TEST_F(SlotSheet, PanelTitleMarblesAndCloseButtonSitAtTheirPlacesOnEveryPhone) {
         ui::Size screen;
         ui::EdgeInsets safeArea;
     };
-    for (const Case& c :
-         std::vector<Case>{{{390, 844}, {47, 0, 34, 0}}, {{375, 667}, {20, 0, 0, 0}}}) {
+    for (const Case& c : std::vector<Case>{
+             {{390, 844}, {47, 0, 34, 0}}, {{375, 667}, {20, 0, 0, 0}}, {{390, 763}, {}}}) {
         SCOPED_TRACE(c.screen.height);
         if (c.screen.height != 844)
             open(c.screen, c.safeArea);
@@ -130,6 +131,34 @@ TEST_F(SlotSheet, PanelTitleMarblesAndCloseButtonSitAtTheirPlacesOnEveryPhone) {
         EXPECT_NEAR(close.midX(), width / 2, pixel);
         EXPECT_EQ(sheet->dismissBtn->imageView()->image(), ui::Image::named("X"));
     }
+}
+
+// The height, in points, of the white strokes painted inside a button.
+double paintedHeight(ui::TestDriver& driver, const ui::View& button) {
+    constexpr double pixelsPerPoint = 3;
+    const ui::Screenshot shot = driver.screenshot(pixelsPerPoint);
+    const ui::Rect frame = driver.frameInWindow(button);
+    double top = frame.maxY();
+    double bottom = frame.minY();
+    for (double y = frame.minY(); y < frame.maxY(); y += 1 / pixelsPerPoint) {
+        for (double x = frame.minX(); x < frame.maxX(); x += 1 / pixelsPerPoint) {
+            if (shot.colorAt({x, y}).red > 0.5) {
+                top = std::min(top, y);
+                bottom = std::max(bottom, y + 1 / pixelsPerPoint);
+            }
+        }
+    }
+    return bottom - top;
+}
+
+TEST_F(SlotSheet, TheCloseButtonsXIsAsLargeAsTheNewSongSheets) {
+    const double here = paintedHeight(*driver, *sheet->dismissBtn);
+    presenter->dismiss(false);
+    auto newSong = std::make_shared<NewSongVC>();
+    presenter->present(newSong, false);
+    const double onTheNewSongSheet = paintedHeight(*driver, *newSong->closeBtn);
+    EXPECT_GT(onTheNewSongSheet, 20);
+    EXPECT_NEAR(here, onTheNewSongSheet, 1);
 }
 
 TEST_F(SlotSheet, ThePanelIsDarkGreyWithRoundCornersAndTheScreenBehindShowsAroundIt) {

@@ -12,6 +12,10 @@ namespace imagegen {
 namespace {
 
 constexpr int actionIconSize = 60;
+// The sheets' close and save pictures are shown 40 points wide (the new-song sheet stretches its
+// buttons' pictures to that, the slot sheet shows its X at its own size): drawn at that size, at
+// 3 pixels a point, they look alike in both sheets and stay sharp.
+constexpr int sheetIconSize = 120;
 constexpr int tabIconSize = 75;
 constexpr double tabLineWidth = 4.5;
 
@@ -73,23 +77,29 @@ void drawSettingsIcon(QPainter& painter) {
     }
 }
 
+// The strokes are given on the 60-pixel grid of the other action pictures.
+void drawOnActionGrid(QPainter& painter) {
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.scale(static_cast<double>(sheetIconSize) / actionIconSize,
+                  static_cast<double>(sheetIconSize) / actionIconSize);
+    painter.setPen(linePen(Qt::white, 5));
+}
+
 } // namespace
 
 QImage drawCross() {
-    QImage image = transparentSquare(actionIconSize);
+    QImage image = transparentSquare(sheetIconSize);
     QPainter painter(&image);
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setPen(linePen(Qt::white, 5));
+    drawOnActionGrid(painter);
     painter.drawLine(QPointF(16, 16), QPointF(44, 44));
     painter.drawLine(QPointF(44, 16), QPointF(16, 44));
     return image;
 }
 
 QImage drawCheck() {
-    QImage image = transparentSquare(actionIconSize);
+    QImage image = transparentSquare(sheetIconSize);
     QPainter painter(&image);
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setPen(linePen(Qt::white, 5));
+    drawOnActionGrid(painter);
     const std::array<QPointF, 3> stroke{QPointF(14, 31), QPointF(25, 42), QPointF(46, 19)};
     painter.drawPolyline(stroke.data(), static_cast<int>(stroke.size()));
     return image;

@@ -12,7 +12,7 @@ Screen*& mainScreen() {
 
 Screen& Screen::main() {
     if (mainScreen() == nullptr)
-        setMain({390, 844}, {47, 0, 34, 0});
+        setMain({390, 763}, {});
     return *mainScreen();
 }
 

@@ -4,9 +4,10 @@
 
 namespace ui {
 
-// The screen the app's window fills. On a desktop it is the size of the phone the app was made
-// for: 390 x 844 points, of which 47 at the top and 34 at the bottom are outside the safe area.
-// Its scale is the phone's pixels per point, the grid layout places views on. Main thread.
+// The screen the app's window is laid out on, in points: on a desktop, the safe area of the phone
+// the app was made for, 390 x 763 points, with no unsafe edges (no status bar or home indicator
+// to keep clear of). The desktop window shows these points at whatever scale fits it. Its scale
+// is the phone's pixels per point, the grid layout places views on. Main thread.
 class Screen {
 public:
     static Screen& main();

@@ -4,10 +4,12 @@
 #include "platform/core/RunLoop.h"
 #include "platform/core/Timer.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/LiftedRow.h"
 #include "platform/ui/SwipeActionButton.h"
 #include "platform/ui/Touch.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 namespace ui {
@@ -332,6 +334,7 @@ void TableView::recycleCell(const IndexPath& indexPath) {
     auto cell = found->second;
     shownCells.erase(found);
     cell->setHighlighted(false);
+    detail::showLifted(*cell, 0);
     cell->setHidden(true);
     spareCells[cell->reuseIdentifier()].push_back(std::move(cell));
 }
@@ -352,6 +355,8 @@ void TableView::layoutSubviews() {
             recycleCell(indexPath);
         computeRowGeometry();
     }
+    if (settle && (settle->isFinished() || rectForRow(settle->row()) == Rect{}))
+        settle.reset();
     offsetY = std::clamp(offsetY, 0.0, maximumOffset());
     const double width = bounds().width();
     if (header)
@@ -387,12 +392,20 @@ void TableView::layoutSubviews() {
         cell->setEditing(editing);
         cell->setSeparatorShown(separators == TableViewSeparatorStyle::singleLine);
         const double swipeShift = swipe && swipe->row == indexPath ? swipe->revealed : 0;
-        cell->setFrame(
-            makeRect(-swipeShift, placed.minY() - offsetY, placed.width(), placed.height()));
+        const bool settling = settle && settle->row() == indexPath;
+        const double top = settling ? settle->top(placed.minY()) : placed.minY();
+        cell->setFrame(makeRect(-swipeShift, top - offsetY, placed.width(), placed.height()));
+        const bool lifted = rowDrag && rowDrag->source == indexPath;
+        detail::showLifted(*cell, lifted ? 1 : settling ? settle->lift() : 0);
     }
-    if (rowDrag) {
-        if (auto lifted = cellForRow(rowDrag->source))
-            bringToFront(*this, lifted);
+    // The lifted or settling row passes over the others.
+    const std::array<const IndexPath*, 2> passing{rowDrag ? &rowDrag->source : nullptr,
+                                                  settle ? &settle->row() : nullptr};
+    for (const IndexPath* row : passing) {
+        if (row == nullptr)
+            continue;
+        if (auto cell = cellForRow(*row))
+            bringToFront(*this, cell);
     }
     placeSwipeButtons();
 }
@@ -732,7 +745,11 @@ void TableView::endRowDrag(Point location) {
     rowDrag.reset();
     // Keeps this view alive while the data source or delegate runs.
     const auto self = shared_from_this();
+    // The row glides from where it was let go to the place it lands in.
+    const double droppedTop = drag->fingerY - drag->grabOffset;
+    IndexPath landing = drag->source;
     if (drag->movesRow()) {
+        landing = drag->destination;
         if (drag->destination != drag->source && source != nullptr)
             source->moveRowAt(*this, drag->source, drag->destination);
     } else if (dropTarget != nullptr && (drag->proposal.operation == DropOperation::move ||
@@ -741,6 +758,7 @@ void TableView::endRowDrag(Point location) {
         dropTarget->performDropWith(*this, drop, drag->destination);
     }
     reloadData();
+    settle = std::make_unique<detail::RowSettle>(landing, droppedTop, *this);
 }
 
 } // namespace ui

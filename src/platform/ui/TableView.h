@@ -19,6 +19,10 @@ namespace ui {
 class Control;
 class TableView;
 
+namespace detail {
+class RowSettle;
+}
+
 // A table's rows are index paths whose `item` is the row within its section.
 inline IndexPath indexPathForRow(int row, int section = 0) {
     return {section, row};
@@ -105,10 +109,10 @@ enum class TableViewSeparatorStyle { none, singleLine };
 // delegate; the row stays selected. Dragging up or down scrolls. Dragging a row to the left
 // reveals its trailing swipe actions: released past half their width they stay open until an
 // action or anything else is tapped; swiped most of the way across, the first one is performed.
-// A row held still for half a second is lifted when the drag delegate gives items for it, then
-// follows the finger (scrolling the table while it is held near the top or bottom edge) and is
-// dropped where the drop delegate's proposal allows. While editing,
-// a row's reorder control moves it at once.
+// A row held still for half a second is lifted when the drag delegate gives items for it: drawn
+// in front, slightly larger, over a soft shadow. It follows the finger (scrolling the table while
+// it is held near the top or bottom edge) and is dropped where the drop delegate's proposal
+// allows, gliding into its place. While editing, a row's reorder control moves it at once.
 //
 // The data source and delegates are not owned and must outlive their use by the view.
 // Main thread only.
@@ -267,6 +271,7 @@ private:
     std::unique_ptr<Tracking> tracking;
     std::unique_ptr<Swipe> swipe;
     std::unique_ptr<RowDrag> rowDrag;
+    std::unique_ptr<detail::RowSettle> settle;
     unsigned touchCount = 0;
 };
 

@@ -46,11 +46,27 @@ void TestDriver::useScreen(Size size, EdgeInsets safeAreaInsets) {
 TestDriver::TestDriver(std::shared_ptr<ViewController> root)
     : shown(std::make_shared<Window>(Screen::main().bounds())) {
     shown->setRootViewController(std::move(root));
-    shown->makeKeyAndVisible();
+    showAtOnePixelAPoint();
 }
 
 TestDriver::TestDriver(std::shared_ptr<Window> window) : shown(std::move(window)) {
+    showAtOnePixelAPoint();
+}
+
+// Whatever screen the tests run on, a point is one pixel unless a test resizes the window.
+void TestDriver::showAtOnePixelAPoint() {
     shown->makeKeyAndVisible();
+    const Size points = shown->bounds().size;
+    resizeWindow(points);
+}
+
+void TestDriver::resizeWindow(Size pixels) {
+    QWidget* widget = shown->implementation().widget.get();
+    widget->resize(static_cast<int>(pixels.width), static_cast<int>(pixels.height));
+}
+
+Point TestDriver::pixelAt(Point point) const {
+    return shown->implementation().widget->scale().pixelAt(point);
 }
 
 TestDriver::~TestDriver() = default;
@@ -66,7 +82,8 @@ void TestDriver::sendMouse(int type, Point point) {
         eventType == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton;
     const Qt::MouseButton button = eventType == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton;
     QWidget* widget = shown->implementation().widget.get();
-    const QPointF local(point.x, point.y);
+    const Point pixel = pixelAt(point);
+    const QPointF local(pixel.x, pixel.y);
     QMouseEvent event(eventType, local, widget->mapToGlobal(local), button, held, Qt::NoModifier);
     QCoreApplication::sendEvent(widget, &event);
 }
@@ -98,7 +115,8 @@ void TestDriver::release() {
 
 void TestDriver::scrollWheel(Point point, double deltaPoints) {
     QWidget* widget = shown->implementation().widget.get();
-    const QPointF local(point.x, point.y);
+    const Point pixel = pixelAt(point);
+    const QPointF local(pixel.x, pixel.y);
     QWheelEvent event(local, widget->mapToGlobal(local), QPoint(0, static_cast<int>(deltaPoints)),
                       QPoint(0, static_cast<int>(deltaPoints * 3)), Qt::NoButton, Qt::NoModifier,
                       Qt::NoScrollPhase, false);
@@ -148,6 +166,14 @@ Screenshot TestDriver::screenshot(double pixelsPerPoint) {
     layout();
     Screenshot shot;
     shot.impl->image = detail::ViewPainter::renderWindow(*shown, pixelsPerPoint);
+    return shot;
+}
+
+Screenshot TestDriver::desktopWindowPicture() {
+    Screenshot shot;
+    QImage image = shown->implementation().widget->grab().toImage();
+    image.setDevicePixelRatio(1);
+    shot.impl->image = std::move(image);
     return shot;
 }
 

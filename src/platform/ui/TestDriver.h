@@ -49,6 +49,12 @@ public:
 
     Window& window() const { return *shown; }
 
+    // The window opens at one pixel a point; this resizes its desktop window (in logical pixels),
+    // which then shows its points at the scale that fits. Taps and the wheel still take points.
+    void resizeWindow(Size pixels);
+    // Where a point of the window is shown in its desktop window now.
+    Point pixelAt(Point point) const;
+
     // Runs the window's layout pass if anything changed since the last.
     void layout();
 
@@ -77,8 +83,11 @@ public:
 
     // Lays out and paints the window at `pixelsPerPoint`.
     Screenshot screenshot(double pixelsPerPoint = 1);
+    // What the desktop window shows at its size now: colorAt takes its pixels, not points.
+    Screenshot desktopWindowPicture();
 
 private:
+    void showAtOnePixelAPoint();
     void sendMouse(int type, Point point);
     std::shared_ptr<Window> shown;
     Point lastPoint;

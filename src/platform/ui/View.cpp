@@ -25,6 +25,21 @@ void Layer::setBorderColor(Color color) {
     owner.setNeedsDisplay();
 }
 
+void Layer::setShadowOpacity(double opacity) {
+    shadowAlpha = opacity;
+    owner.setNeedsDisplay();
+}
+
+void Layer::setShadowRadius(double points) {
+    shadowBlur = points;
+    owner.setNeedsDisplay();
+}
+
+void Layer::setShadowOffset(Size offset) {
+    shadowShift = offset;
+    owner.setNeedsDisplay();
+}
+
 View::View() = default;
 
 View::View(Rect frame) : frameRect(frame) {
@@ -170,6 +185,11 @@ void View::setContentMode(ContentMode contentMode) {
 
 void View::setClipsToBounds(bool clipsToBounds) {
     clips = clipsToBounds;
+    setNeedsDisplay();
+}
+
+void View::setTransformScale(double scale) {
+    drawnScale = scale;
     setNeedsDisplay();
 }
 

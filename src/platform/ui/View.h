@@ -40,7 +40,7 @@ constexpr bool operator&(AutoresizingMask a, AutoresizingMask b) {
 class View;
 
 // How a view's rectangle is drawn: rounded corners (which also round the clip of a view that
-// clips to its bounds) and a border drawn above the subviews.
+// clips to its bounds), a border drawn above the subviews and a soft shadow beneath the view.
 class Layer {
 public:
     explicit Layer(View& view) : owner(view) {}
@@ -50,12 +50,23 @@ public:
     void setBorderWidth(double points);
     Color borderColor() const { return colour; }
     void setBorderColor(Color color);
+    // A black shadow of the view's rectangle, `shadowOffset` away from it, as dark as the opacity
+    // under the rectangle and fading out over `shadowRadius` points around it; none at opacity 0.
+    double shadowOpacity() const { return shadowAlpha; }
+    void setShadowOpacity(double opacity);
+    double shadowRadius() const { return shadowBlur; }
+    void setShadowRadius(double points);
+    Size shadowOffset() const { return shadowShift; }
+    void setShadowOffset(Size offset);
 
 private:
     View& owner;
     double radius = 0;
     double width = 0;
     Color colour = Color::blackColor();
+    double shadowAlpha = 0;
+    double shadowBlur = 3;
+    Size shadowShift{0, -3};
 };
 
 // A rectangle on screen with subviews: the building block of every screen.
@@ -110,6 +121,10 @@ public:
     void setHidden(bool hidden);
     Layer& layer() { return layerStyle; }
     const Layer& layer() const { return layerStyle; }
+    // Drawn this many times its size about its centre (1: as laid out). Only its look changes:
+    // layout, hit-testing and touches keep its frame.
+    double transformScale() const { return drawnScale; }
+    void setTransformScale(double scale);
     // Asks the window to paint again.
     void setNeedsDisplay();
 
@@ -198,6 +213,7 @@ private:
     bool clips = false;
     bool hidden = false;
     Layer layerStyle{*this};
+    double drawnScale = 1;
     bool interactive = true;
     std::vector<std::shared_ptr<GestureRecognizer>> recognizers;
 

@@ -4,6 +4,7 @@
 #include "platform/ui/TransitionDriver.h"
 
 #include <QPainterPath>
+#include <algorithm>
 #include <cmath>
 
 namespace ui::detail {
@@ -25,6 +26,32 @@ QImage blankImage(Size size, double pixelsPerPoint) {
     return image;
 }
 
+// Steps from the rectangle out to the shadow's edge; enough that no step shows at the sizes a
+// shadow is drawn.
+constexpr int shadowSteps = 8;
+
+// A blurred shadow is many costly pixel operations; a stack of rounded rectangles growing over
+// the shadow's radius, each a little transparent, falls off just as softly and costs a few fills.
+void paintShadow(QPainter& painter, const View& view) {
+    const Layer& layer = view.layer();
+    const double blur = std::max(0.0, layer.shadowRadius());
+    // Each step lets through the same share, so where all overlap the shadow has its opacity.
+    const double stepAlpha =
+        1 - std::pow(1 - std::clamp(layer.shadowOpacity(), 0.0, 1.0), 1.0 / shadowSteps);
+    const QRectF bounds(layer.shadowOffset().width, layer.shadowOffset().height,
+                        view.bounds().width(), view.bounds().height());
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(QColor::fromRgbF(0, 0, 0, static_cast<float>(stepAlpha)));
+    for (int step = 1; step <= shadowSteps; ++step) {
+        const double grow = blur * (step - 0.5) / shadowSteps;
+        const double radius = layer.cornerRadius() + grow;
+        painter.drawRoundedRect(bounds.adjusted(-grow, -grow, grow, grow), radius, radius);
+    }
+    painter.restore();
+}
+
 } // namespace
 
 void ViewPainter::paint(const View& view) {
@@ -34,6 +61,14 @@ void ViewPainter::paint(const View& view) {
         return;
     painter.save();
     painter.translate(view.frame().minX(), view.frame().minY());
+    if (view.transformScale() != 1) {
+        const Point centre = view.bounds().center();
+        painter.translate(centre.x, centre.y);
+        painter.scale(view.transformScale(), view.transformScale());
+        painter.translate(-centre.x, -centre.y);
+    }
+    if (view.layer().shadowOpacity() > 0)
+        paintShadow(painter, view);
     paintInBounds(view);
     painter.restore();
 }

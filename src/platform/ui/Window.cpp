@@ -15,6 +15,7 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPaintEvent>
+#include <QScreen>
 #include <QWheelEvent>
 
 namespace ui {
@@ -95,7 +96,7 @@ void Window::runLayoutPasses() {
 }
 
 double Window::Impl::pixelsPerPoint() const {
-    return widget ? widget->devicePixelRatioF() : 1.0;
+    return widget ? widget->devicePixelRatioF() * widget->scale().pixelsPerPoint() : 1.0;
 }
 
 void Window::Impl::touchBegan(Point location) {
@@ -134,30 +135,69 @@ void Window::Impl::wheelTurned(Point location, double deltaPoints) {
     }
 }
 
+namespace {
+
+Size sizeOf(const QSize& size) {
+    return {static_cast<double>(size.width()), static_cast<double>(size.height())};
+}
+
+QSize qSizeOf(Size size) {
+    return {static_cast<int>(size.width), static_cast<int>(size.height)};
+}
+
+} // namespace
+
 WindowWidget::WindowWidget(Window& shown) : window(shown) {
     // Keys reach the window's first responder.
     setFocusPolicy(Qt::StrongFocus);
     setWindowTitle(QGuiApplication::applicationDisplayName());
-    const Size size = window.bounds().size;
-    setFixedSize(static_cast<int>(size.width), static_cast<int>(size.height));
+    fitToScreen();
     // Every pixel is painted, so Qt need not clear the background first.
     setAttribute(Qt::WA_OpaquePaintEvent);
+}
+
+void WindowWidget::fitToScreen() {
+    const QScreen* shownOn = screen();
+    if (shownOn == nullptr)
+        return;
+    // Until the window manager has framed the window, its frame is its own size.
+    const QSize frame = frameGeometry().size() - size();
+    const QSize available = shownOn->availableGeometry().size() - frame;
+    resize(qSizeOf(WindowScale::fittingSize(window.bounds().size, sizeOf(available))));
+}
+
+void WindowWidget::moveEvent(QMoveEvent* event) {
+    QWidget::moveEvent(event);
+    if (fittedWithFrame || frameGeometry().size() == size())
+        return;
+    fittedWithFrame = true;
+    const QRect available = screen()->availableGeometry();
+    if (frameGeometry().height() > available.height() ||
+        frameGeometry().width() > available.width()) {
+        fitToScreen();
+        move(available.topLeft());
+    }
+}
+
+WindowScale WindowWidget::scale() const {
+    return {window.bounds().size, sizeOf(size())};
 }
 
 void WindowWidget::paintEvent(QPaintEvent*) {
     window.layoutIfNeeded();
     QPainter painter(this);
     painter.fillRect(rect(), Qt::black);
-    detail::ViewPainter(painter, devicePixelRatioF()).paint(window);
+    const WindowScale mapping = scale();
+    painter.translate(mapping.contentOrigin().x, mapping.contentOrigin().y);
+    painter.scale(mapping.pixelsPerPoint(), mapping.pixelsPerPoint());
+    const Size points = window.bounds().size;
+    painter.setClipRect(QRectF(0, 0, points.width, points.height));
+    detail::ViewPainter(painter, devicePixelRatioF() * mapping.pixelsPerPoint()).paint(window);
 }
 
-namespace {
-
-Point pointOf(const QSinglePointEvent* event) {
-    return {event->position().x(), event->position().y()};
+Point WindowWidget::pointOf(const QSinglePointEvent* event) const {
+    return scale().pointAt({event->position().x(), event->position().y()});
 }
-
-} // namespace
 
 void WindowWidget::mousePressEvent(QMouseEvent* event) {
     if (event->button() == Qt::LeftButton)
@@ -176,9 +216,10 @@ void WindowWidget::mouseReleaseEvent(QMouseEvent* event) {
 
 void WindowWidget::wheelEvent(QWheelEvent* event) {
     // A wheel notch (15 degrees, 120 eighths) moves the content by 40 points; touchpads give
-    // their movement in pixels, which are points here.
-    const double points =
-        event->pixelDelta().isNull() ? event->angleDelta().y() / 3.0 : event->pixelDelta().y();
+    // their movement in pixels, which move the content as far on screen.
+    const double points = event->pixelDelta().isNull()
+                              ? event->angleDelta().y() / 3.0
+                              : event->pixelDelta().y() / scale().pixelsPerPoint();
     window.implementation().wheelTurned(pointOf(event), points);
     event->accept();
 }

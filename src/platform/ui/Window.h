@@ -9,8 +9,9 @@ namespace ui {
 class ViewController;
 class WindowScene;
 
-// The app's window: the root of a view hierarchy, shown on the desktop as a window of its
-// frame's size titled with the application's name. Mouse presses in it stand in for touches.
+// The app's window: the root of a view hierarchy laid out in the points of its frame, shown on the
+// desktop in a resizable window titled with the application's name, scaled to fit it. Mouse
+// presses in it stand in for touches.
 //
 // It lays its hierarchy out before it paints and before it hands on a touch, and calls
 // viewDidLayoutSubviews on the view controllers in it after each layout pass. Closing it ends
@@ -37,7 +38,7 @@ public:
     View* firstResponder() const { return responder.lock().get(); }
     void setFirstResponder(const std::shared_ptr<View>& view) { responder = view; }
 
-    // The main screen's unsafe edges (status bar, home indicator).
+    // The main screen's unsafe edges (status bar, home indicator); none on the desktop.
     EdgeInsets windowSafeAreaInsets() const;
 
     // The pixel grid that layout rounds frames to.

@@ -32,6 +32,9 @@ public:
         auto cell = table.dequeueReusableCell<RowCell>("Row", indexPath);
         cell->row = indexPath.item;
         cell->setShowsReorderControl(true);
+        // Neighbouring rows differ, so a screenshot shows which row covers a pixel.
+        const double grey = 0.2 + 0.2 * (indexPath.item % 3);
+        cell->setBackgroundColor({grey, grey, grey, 1});
         return cell;
     }
     void moveRowAt(TableView&, const IndexPath& source, const IndexPath& destination) override {
@@ -227,6 +230,40 @@ TEST_F(TableViewTest, AHeldRowIsLiftedAndDroppedWhereTheDropDelegateAllows) {
         EXPECT_EQ(rows.sawLocalSession, testCase.gives);
     }
     EXPECT_EQ(rows.drops, 0);
+}
+
+TEST_F(TableViewTest, ALiftedRowIsDrawnInFrontLargerOverAShadowAndGlidesIntoPlace) {
+    // Row 1 spans y 150 to 200 of the window, row 0 is above it and row 2 below.
+    const Point aboveItsTop{195, 149.5};
+    const Point underItsBottom{195, 206};
+    const Screenshot resting = driver->screenshot(2);
+    const Point start = rowPoint(1);
+    driver->press(start);
+    driver->advance(TableView::longPressSeconds - 0.1);
+    expectColorNear(driver->screenshot(2).colorAt(underItsBottom), resting.colorAt(underItsBottom));
+
+    driver->advance(0.1);
+    const Screenshot lifted = driver->screenshot(2);
+    expectColorNear(lifted.colorAt(aboveItsTop), resting.colorAt(rowPoint(1)));
+    EXPECT_LT(lifted.colorAt(underItsBottom).red, resting.colorAt(underItsBottom).red - 0.05)
+        << "its shadow falls on the row below";
+    EXPECT_EQ(table->subviews().back(), table->cellForRow(indexPathForRow(1)));
+
+    // Dropped half a row below its place (no move), it glides back and settles.
+    driver->moveTo({start.x, start.y + 20});
+    driver->release();
+    driver->advance(0.1);
+    const auto cell = table->cellForRow(indexPathForRow(1));
+    ASSERT_TRUE(cell);
+    EXPECT_GT(frameOf(*cell).minY(), 150);
+    EXPECT_LT(frameOf(*cell).minY(), 170);
+    EXPECT_GT(cell->transformScale(), 1);
+    driver->advance(0.2);
+    EXPECT_EQ(frameOf(*cell).minY(), 150);
+    EXPECT_EQ(cell->transformScale(), 1);
+    const Screenshot settled = driver->screenshot(2);
+    for (const Point point : {aboveItsTop, underItsBottom})
+        expectColorNear(settled.colorAt(point), resting.colorAt(point));
 }
 
 TEST_F(TableViewTest, ALiftedRowHeldNearAnEdgeScrollsTheTable) {

@@ -13,11 +13,12 @@
 namespace ui::testing {
 
 // A phone-sized window (390 x 844, safe area 47 / 34) with a plain root view, on the virtual
-// clock.
+// clock: a screen with unsafe edges shows what the safe area does.
 class WindowTest : public ::testing::Test {
 protected:
     void SetUp() override {
         core::RunLoop::useVirtualClock();
+        TestDriver::useScreen({390, 844}, {47, 0, 34, 0});
         driver = std::make_unique<TestDriver>(controller);
         root = controller->view();
     }
