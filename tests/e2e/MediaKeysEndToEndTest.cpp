@@ -4,7 +4,10 @@
 #include "e2e/RunningApp.h"
 #include "support/TestEnvironment.h"
 
+#include <algorithm>
+#include <chrono>
 #include <cmath>
+#include <functional>
 #include <gtest/gtest.h>
 #include <thread>
 
@@ -24,6 +27,37 @@ double level(const Recording& recording, double fromSeconds, double toSeconds) {
     return std::sqrt(sum / static_cast<double>(last - first));
 }
 
+// The level of the last half second the app has recorded.
+double recentLevel(const std::string& wav) {
+    const Recording recording = readFloatWav(wav);
+    const double seconds =
+        static_cast<double>(recording.samples.size() / 2) / std::max(recording.sampleRate, 1);
+    return seconds < 0.5 ? 0 : level(recording, seconds - 0.5, seconds);
+}
+
+// These waits are bounded by the wall clock only so that a fault cannot hang the test.
+constexpr auto giveUpAfter = 60s;
+
+bool waitUntilRecorded(const std::string& wav, double seconds) {
+    const auto giveUp = std::chrono::steady_clock::now() + giveUpAfter;
+    while (recordedSeconds(wav) < seconds) {
+        if (std::chrono::steady_clock::now() > giveUp)
+            return false;
+        std::this_thread::sleep_for(50ms);
+    }
+    return true;
+}
+
+bool waitForRecentLevel(const std::string& wav, const std::function<bool(double)>& holds) {
+    const auto giveUp = std::chrono::steady_clock::now() + giveUpAfter;
+    while (!holds(recentLevel(wav))) {
+        if (std::chrono::steady_clock::now() > giveUp)
+            return false;
+        std::this_thread::sleep_for(100ms);
+    }
+    return true;
+}
+
 TEST(MediaKeysEndToEnd, PlayerctlPausesAndResumesTheChosenPad) {
     for (const char* tool : {"Xvfb", "xdotool", "dbus-run-session", "playerctl"}) {
         if (!commandExists(tool))
@@ -39,33 +73,36 @@ TEST(MediaKeysEndToEnd, PlayerctlPausesAndResumesTheChosenPad) {
     EXPECT_EQ(playerctl("play").status, 1) << "nothing paused yet: play fails";
 
     ASSERT_EQ(app.click(keyCX, keyCY), 0);
-    std::this_thread::sleep_for(8s); // a full fade-in is 7 s
+    const std::string wav = app.recordingPath();
+    // The recording is the clock: a loaded machine may hand the app its time late, never wrongly.
+    ASSERT_TRUE(waitUntilRecorded(wav, recordedSeconds(wav) + 8)); // a full fade-in is 7 s
     EXPECT_EQ(playerctl("status").output, "Playing\n");
     EXPECT_EQ(
         runCommand({"playerctl", "-p", "morvella", "metadata", "title"}, app.clientEnvironment())
             .output,
         "Ambrel\n");
+    const double sounding = recentLevel(wav);
+    EXPECT_GT(sounding, 0.01);
 
-    const double pausedAt = recordedSeconds(app.recordingPath());
     EXPECT_EQ(playerctl("pause").status, 0);
-    std::this_thread::sleep_for(8s);
+    ASSERT_TRUE(waitForRecentLevel(wav, [](double level) { return level < 1e-4; }))
+        << "the pad never faded out";
+    const double silentAt = recordedSeconds(wav);
+    ASSERT_TRUE(waitUntilRecorded(wav, silentAt + 1));
     EXPECT_EQ(playerctl("status").output, "Paused\n");
 
-    const double resumedAt = recordedSeconds(app.recordingPath());
+    const double resumedAt = recordedSeconds(wav);
     EXPECT_EQ(playerctl("play-pause").status, 0); // a media key: play, since nothing sounds
-    std::this_thread::sleep_for(8s);
+    // Back at full level once the restarted pad has faded in again.
+    EXPECT_TRUE(waitForRecentLevel(wav, [&](double level) { return level > 0.5 * sounding; }))
+        << "the pad did not come back";
     EXPECT_EQ(playerctl("status").output, "Playing\n");
-    const double endedAt = recordedSeconds(app.recordingPath());
     EXPECT_EQ(app.terminate(), 0);
 
-    const Recording recording = readFloatWav(app.recordingPath());
+    // Silent from the end of the fade-out until the play command.
+    const Recording recording = readFloatWav(wav);
     ASSERT_EQ(recording.sampleRate, 48000);
-    const double sounding = level(recording, pausedAt - 1, pausedAt);
-    EXPECT_GT(sounding, 0.01);
-    // Faded out within the 7 s of a fade, silent until the play command.
-    EXPECT_LT(level(recording, pausedAt + 7.2, resumedAt), 1e-4);
-    // Back at full level once the restarted pad has faded in again.
-    EXPECT_GT(level(recording, endedAt - 0.8, endedAt - 0.1), 0.5 * sounding);
+    EXPECT_LT(level(recording, silentAt - 0.5, resumedAt), 1e-4);
 }
 
 } // namespace

@@ -210,6 +210,7 @@ TEST_F(SettingsScreen, LearnMoreOpensTheMakersPageOnEveryTapAndChangesNothingEls
 }
 
 TEST_F(SettingsScreen, UnderALargeTitleNavigationBarTheRowsStartBelowTheBar) {
+    ui::TestDriver::useScreen(phone, phoneSafeArea);
     settings = std::make_shared<SettingsViewController>();
     auto navigation = std::make_shared<ui::NavigationController>(settings);
     navigation->navigationBar().setPrefersLargeTitles(true);
