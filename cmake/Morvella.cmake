@@ -67,7 +67,7 @@ else()
 endif()
 
 set(MORVELLA_WARNINGS -Wall -Wextra -Wpedantic -Wshadow -Wnon-virtual-dtor -Wold-style-cast
-    -Wcast-align -Woverloaded-virtual -Wconversion -Wsign-conversion -Wno-sign-conversion)
+    -Wcast-align -Woverloaded-virtual -Wconversion -Wsign-conversion)
 
 # Every target of our own code goes through this: warnings, and the sanitizers when asked for.
 # Build tools (tools/) do not take the sanitizers: they only make resources.
