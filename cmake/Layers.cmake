@@ -35,7 +35,8 @@ set(MORVELLA_LAYER_INTERNAL_ui
 # layers may not.
 set(MORVELLA_LAYER_PLATFORM_ONLY_core ImageImpl.h)
 
-# Sets `out` to public, platform or internal for `header` (a path inside the layer's folder).
+# Sets `out` to public, platform or internal for `header` (a path inside the layer's folder). The
+# build and the check ask only this, so a rule by folder can take the place of the lists here.
 function(morvella_header_visibility layer header out)
   if(header IN_LIST MORVELLA_LAYER_INTERNAL_${layer})
     set(${out} internal PARENT_SCOPE)
