@@ -10,6 +10,54 @@ macro(morvella_add_subdirectory_if_present dir)
   endif()
 endmacro()
 
+include(${CMAKE_CURRENT_LIST_DIR}/Layers.cmake)
+
+# morvella_layer(target layer): the library of one layer exposes only the layer's public headers,
+# under the include paths they have in src/ ("platform/store/Store.h"), so an include of a layer
+# the target does not link, or of another layer's internal header, fails to compile. Each layer
+# gets trees of symbolic links under build/layers/<layer>/: `public` for its includers, `own` (the
+# whole folder) for the layer itself, and `platform` for its platform-only headers, which the
+# target <target>_platform hands to the platform layers that link it.
+function(morvella_layer target layer)
+  set(folder "${MORVELLA_LAYER_FOLDER_${layer}}")
+  set(source "${CMAKE_SOURCE_DIR}/src/${folder}")
+  set(root "${CMAKE_BINARY_DIR}/layers/${layer}")
+  # Made afresh on every configure, so a header that was removed or became internal is gone.
+  file(REMOVE_RECURSE "${root}")
+  get_filename_component(parent "${root}/own/${folder}" DIRECTORY)
+  file(MAKE_DIRECTORY "${parent}")
+  file(CREATE_LINK "${source}" "${root}/own/${folder}" SYMBOLIC)
+  target_include_directories(${target} PRIVATE "${root}/own")
+
+  file(GLOB_RECURSE headers CONFIGURE_DEPENDS RELATIVE "${source}" "${source}/*.h")
+  set(platform_headers)
+  foreach(header IN LISTS headers)
+    morvella_header_visibility(${layer} "${header}" visibility)
+    if(visibility STREQUAL "internal")
+      continue()
+    endif()
+    if(visibility STREQUAL "platform")
+      list(APPEND platform_headers "${header}")
+    endif()
+    set(link "${root}/${visibility}/${folder}/${header}")
+    get_filename_component(parent "${link}" DIRECTORY)
+    file(MAKE_DIRECTORY "${parent}")
+    file(CREATE_LINK "${source}/${header}" "${link}" SYMBOLIC)
+  endforeach()
+  file(MAKE_DIRECTORY "${root}/public")
+  target_include_directories(${target} PUBLIC "${root}/public")
+  if(platform_headers)
+    add_library(${target}_platform INTERFACE)
+    target_include_directories(${target}_platform INTERFACE "${root}/platform")
+    target_link_libraries(${target}_platform INTERFACE ${target})
+  endif()
+endfunction()
+
+# morvella_layer_internals(target layer): a test or benchmark of `layer` sees its internal headers.
+function(morvella_layer_internals target layer)
+  target_include_directories(${target} PRIVATE "${CMAKE_BINARY_DIR}/layers/${layer}/own")
+endfunction()
+
 # Where the app's bundle (images, audio, fonts) is: generated into build/resources unless
 # MORVELLA_RESOURCE_DIR points at an earlier build's.
 if(MORVELLA_RESOURCE_DIR)
@@ -19,7 +67,7 @@ else()
 endif()
 
 set(MORVELLA_WARNINGS -Wall -Wextra -Wpedantic -Wshadow -Wnon-virtual-dtor -Wold-style-cast
-    -Wcast-align -Woverloaded-virtual -Wconversion -Wsign-conversion -Wno-sign-conversion)
+    -Wcast-align -Woverloaded-virtual -Wconversion -Wsign-conversion)
 
 # Every target of our own code goes through this: warnings, and the sanitizers when asked for.
 # Build tools (tools/) do not take the sanitizers: they only make resources.

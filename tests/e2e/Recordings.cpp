@@ -46,7 +46,8 @@ QImage readFramebuffer(const std::string& path) {
     }
     QImage image(width, height, QImage::Format_RGB32);
     for (int y = 0; y < height; ++y) {
-        std::memcpy(image.scanLine(y), bytes.constData() + pixels + bytesPerLine * y,
+        std::memcpy(image.scanLine(y),
+                    bytes.constData() + pixels + static_cast<qsizetype>(bytesPerLine) * y,
                     static_cast<std::size_t>(width) * 4);
     }
     return image;

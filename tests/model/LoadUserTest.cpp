@@ -114,7 +114,7 @@ void storeEarlierLibrary(const std::vector<std::string>& storedNames, std::array
                     user->patchList.append(patch);
                 }
                 store::Link<Patch>* links[] = {&user->slotOne, &user->slotTwo, &user->slotThree};
-                for (int s = 0; s < 3; ++s) {
+                for (std::size_t s = 0; s < 3; ++s) {
                     if (slots[s] >= 0)
                         *links[s] = user->patchList[static_cast<std::size_t>(slots[s])];
                 }

@@ -12,7 +12,9 @@ struct DecodedAudio {
     long long reportedFrames = -1; // what the decoder says the length is (gapless)
     std::vector<float> samples;    // interleaved
 
-    std::size_t frames() const { return channels > 0 ? samples.size() / channels : 0; }
+    std::size_t frames() const {
+        return channels > 0 ? samples.size() / static_cast<std::size_t>(channels) : 0;
+    }
 };
 
 // Decodes an MP3 with libmpg123's gapless decoding into floats, stopping after maxFrames when

@@ -1,0 +1,68 @@
+# The layers of src/, bottom up, and which of their headers other layers may include. The build
+# (morvella_layer in Morvella.cmake) and the include check (CheckLayers.cmake) both read this
+# file, so what the compiler lets through and what the check allows cannot drift apart.
+
+# A file may include headers of its own layer and of the layers before it, never of one after.
+# `main` is the files directly in src/.
+set(MORVELLA_LAYERS core store audio media ui model playback screens main)
+set(MORVELLA_PLATFORM_LAYERS core store audio media ui)
+
+set(MORVELLA_LAYER_FOLDER_core platform/core)
+set(MORVELLA_LAYER_FOLDER_store platform/store)
+set(MORVELLA_LAYER_FOLDER_audio platform/audio)
+set(MORVELLA_LAYER_FOLDER_media platform/media)
+set(MORVELLA_LAYER_FOLDER_ui platform/ui)
+set(MORVELLA_LAYER_FOLDER_model model)
+set(MORVELLA_LAYER_FOLDER_playback playback)
+set(MORVELLA_LAYER_FOLDER_screens screens)
+
+# Headers that only their own layer includes (and its own tests and benchmarks, which ask for
+# them with morvella_layer_internals): those in a layer's detail/ folder, and the ones listed
+# here. No public header of the layer may include one: that would hand it to every includer.
+set(MORVELLA_LAYER_INTERNAL_core WorkQueue.h)
+set(MORVELLA_LAYER_INTERNAL_store Connection.h Engine.h Layout.h Transaction.h)
+# AudioPlayer.h, AudioSession.h and OfflineOutput.h are the layer's interface.
+set(MORVELLA_LAYER_INTERNAL_audio
+    ClockedOutput.h DecodeService.h Engine.h FrameRing.h Mixer.h Mp3Decoder.h Output.h
+    BusLimiter.h Resampler.h SdlOutput.h SpscQueue.h Voice.h WavFile.h)
+set(MORVELLA_LAYER_INTERNAL_media
+    ArtworkFile.h MprisPlayer.h MprisPlayerAdaptor.h MprisRootAdaptor.h)
+set(MORVELLA_LAYER_INTERNAL_ui
+    FontFace.h GraphicsContext.h LayoutPass.h LiftedRow.h LinearSystem.h Presentation.h
+    ScaledImageCache.h SwipeActionButton.h TransitionDriver.h ViewPainter.h WindowImpl.h
+    WindowScale.h)
+
+# Headers that name third-party types: the platform layers above may include them, the app
+# layers may not.
+set(MORVELLA_LAYER_PLATFORM_ONLY_core ImageImpl.h)
+
+# Sets `out` to public, platform or internal for `header` (a path inside the layer's folder). The
+# build and the check ask only this, so a rule by folder can take the place of the lists here.
+function(morvella_header_visibility layer header out)
+  if(header IN_LIST MORVELLA_LAYER_INTERNAL_${layer} OR header MATCHES "^detail/")
+    set(${out} internal PARENT_SCOPE)
+  elseif(header IN_LIST MORVELLA_LAYER_PLATFORM_ONLY_${layer})
+    set(${out} platform PARENT_SCOPE)
+  else()
+    set(${out} public PARENT_SCOPE)
+  endif()
+endfunction()
+
+# Sets `out_layer` to the layer that holds `path` (relative to src/) and `out_rest` to the path
+# inside that layer's folder; `out_layer` is empty for a path in no layer.
+function(morvella_layer_of path out_layer out_rest)
+  set(${out_layer} "" PARENT_SCOPE)
+  set(${out_rest} "" PARENT_SCOPE)
+  foreach(layer IN LISTS MORVELLA_LAYERS)
+    set(folder "${MORVELLA_LAYER_FOLDER_${layer}}")
+    if(folder AND path MATCHES "^${folder}/(.+)$")
+      set(${out_layer} ${layer} PARENT_SCOPE)
+      set(${out_rest} "${CMAKE_MATCH_1}" PARENT_SCOPE)
+      return()
+    endif()
+  endforeach()
+  if(NOT path MATCHES "/")
+    set(${out_layer} main PARENT_SCOPE)
+    set(${out_rest} "${path}" PARENT_SCOPE)
+  endif()
+endfunction()
