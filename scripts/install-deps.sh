@@ -1,15 +1,21 @@
 #!/usr/bin/env bash
-# Installs the Debian 12 packages that building, running and testing Morvella need.
-# Skips apt-get entirely when everything is already present.
+# Installs the Debian 12 packages that building and running Morvella need; with --tests, also those
+# that building and running its tests and benchmarks need. Skips apt-get entirely when everything
+# is already present.
 set -euo pipefail
 
 packages=(
   g++ cmake ninja-build pkg-config
   libsqlite3-dev qt6-base-dev libsdl2-dev libmpg123-dev libmp3lame-dev
   fonts-lato
-  libgtest-dev libgmock-dev libbenchmark-dev
-  xvfb xdotool dbus dbus-x11 playerctl sox
 )
+if [ "${1:-}" = "--tests" ]; then
+  packages+=(
+    clang-format
+    libgtest-dev libgmock-dev libbenchmark-dev
+    xvfb xdotool dbus dbus-x11 playerctl sox
+  )
+fi
 
 missing=()
 for package in "${packages[@]}"; do
