@@ -66,6 +66,7 @@ int applicationMain(int argc, char** argv,
                     const std::function<std::unique_ptr<ApplicationDelegate>()>& makeDelegate,
                     const SceneManifest& manifest) {
     runWithoutDisplayIfNone();
+    media::avoidSessionBusAutolaunch();
     QApplication qtApplication(argc, argv);
     QApplication::setApplicationName("Morvella");
     QApplication::setOrganizationName("morvella");
