@@ -8,7 +8,7 @@ packages=(
   libsqlite3-dev qt6-base-dev libsdl2-dev libmpg123-dev libmp3lame-dev
   fonts-lato
   libgtest-dev libgmock-dev libbenchmark-dev
-  xvfb xdotool dbus dbus-x11 playerctl sox
+  xvfb xdotool x11-utils dbus dbus-x11 playerctl sox desktop-file-utils
 )
 
 missing=()
