@@ -9,7 +9,9 @@
 
 namespace core {
 
-// A decoded picture: named images of the bundle (PNG files under images/) and PNG data.
+// A picture: named images of the bundle (PNG files under images/) and PNG data. Making one reads
+// only the PNG header (data whose header is not a PNG picture gives none); the pixels are decoded
+// when first drawn, once for all copies.
 class Image {
 public:
     static std::optional<Image> named(std::string_view name);
