@@ -1,3 +1,4 @@
+#include "platform/core/Fatal.h"
 #include "platform/store/Engine.h"
 #include "platform/store/Field.h"
 #include "platform/store/Layout.h"
@@ -5,7 +6,8 @@
 #include <filesystem>
 #include <unordered_map>
 
-// Opening: checking the file, making it ready, and loading every record into the identity map.
+// Opening: checking the file, making it ready, and loading every record into the identity map
+// (BLOBs wait until they are first read).
 
 namespace store::detail {
 namespace {
@@ -114,6 +116,7 @@ Engine::~Engine() {
     transaction_.reset();
     for (Table& table : tables_) {
         for (const std::shared_ptr<Object>& row : table.rows) {
+            readEveryDeferredField(*row);
             row->engine_ = nullptr;
             row->invalidated_ = true;
         }
@@ -122,11 +125,13 @@ Engine::~Engine() {
 
 void Engine::prepareTables() {
     for (const ObjectType& type : schema_.types()) {
-        Table table{&type, {}, {}, {}, {}, {}, {}, {}, {}};
+        Table table{&type, {}, {}, {}, {}, {}, {}, {}, {}, {}};
         const std::string name = quotedName(type.name());
         std::string columns;
+        std::string loaded; // the columns, with NULL in place of each BLOB
         table.update.resize(type.fields().size());
         table.clearLink.resize(type.fields().size());
+        table.readColumn.resize(type.fields().size());
         for (std::size_t index = 0; index < type.fields().size(); ++index) {
             const FieldDescription& field = type.fields()[index];
             const std::string column = quotedName(field.name);
@@ -149,6 +154,11 @@ void Engine::prepareTables() {
             }
             table.columnFields.push_back(index);
             columns += (columns.empty() ? "" : ", ") + column;
+            const bool deferred =
+                field.kind == FieldKind::Scalar && field.column == ColumnType::Blob;
+            loaded += ", " + (deferred ? std::string("NULL") : column);
+            if (deferred)
+                table.readColumn[index] = "SELECT " + column + " FROM " + name + " WHERE id = ?1";
             table.update[index] = "UPDATE " + name + " SET " + column + " = ?1 WHERE id = ?2";
             if (field.kind == FieldKind::Link) {
                 table.clearLink[index] =
@@ -158,8 +168,7 @@ void Engine::prepareTables() {
         table.insert = columns.empty() ? "INSERT INTO " + name + " DEFAULT VALUES"
                                        : "INSERT INTO " + name + " (" + columns + ") VALUES (" +
                                              placeholders(table.columnFields.size()) + ")";
-        table.select = "SELECT id" + (columns.empty() ? "" : ", " + columns) + " FROM " + name +
-                       " ORDER BY id";
+        table.select = "SELECT id" + loaded + " FROM " + name + " ORDER BY id";
         table.remove = "DELETE FROM " + name + " WHERE id = ?1";
         tableIndex_.emplace(type.type(), tables_.size());
         tables_.push_back(std::move(table));
@@ -187,8 +196,11 @@ bool Engine::load(std::string& error) {
                 const FieldDescription& description = table.type->fields()[index];
                 const int at = static_cast<int>(column + 1);
                 if (description.kind == FieldKind::Scalar) {
-                    static_cast<ScalarField*>(record->fields_[index])
-                        ->load(row.value(at, description.column, description.nullable));
+                    auto* field = static_cast<ScalarField*>(record->fields_[index]);
+                    if (!table.readColumn[index].empty())
+                        field->deferred_ = true;
+                    else
+                        field->load(row.value(at, description.column, description.nullable));
                 } else if (!row.isNull(at)) {
                     links.push_back(
                         {record.get(), index, *description.targetType, row.integer(at)});
@@ -230,6 +242,29 @@ bool Engine::load(std::string& error) {
         }
     }
     return true;
+}
+
+Value Engine::readDeferred(const Object& owner, const ScalarField& field) {
+    const Table& table = tableOf(owner, std::source_location::current());
+    Statement* read = connection_->statement(table.readColumn[field.index_]);
+    std::optional<Value> value;
+    if (read == nullptr ||
+        !read->query(
+            {Value{owner.id_}},
+            [&](const Row& row) { value = row.value(0, field.column(), field.nullable()); }) ||
+        !value) {
+        core::fatalError("Cannot read " + owner.typeName() + "." + field.name() +
+                         " from the library \"" + path_ +
+                         "\": " + (value ? connection_->lastError() : "its row is gone"));
+    }
+    return std::move(*value);
+}
+
+void Engine::readEveryDeferredField(const Object& record) {
+    for (FieldBase* field : record.fields_) {
+        if (field->kind() == FieldKind::Scalar)
+            static_cast<const ScalarField*>(field)->readIfDeferred();
+    }
 }
 
 } // namespace store::detail
