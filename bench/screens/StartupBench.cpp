@@ -3,25 +3,23 @@
 // against a bare Qt widget window of the same size started the same way in the same run.
 //
 // Each start is a child process which writes one line on a pipe once its window's first frame
-// has been painted (the app's own main path, or the bare window); the parent times from spawning
-// the process to that line. The app's line holds its window's size, which the bare window takes.
+// has been painted (the app's own main path, or the bare window, a program of its own that links
+// Qt Widgets alone); the parent times from spawning the process to that line. The app's line holds
+// its window's size, which the bare window takes.
 // With no DISPLAY it starts an Xvfb of its own; a session bus of its own serves the media service.
 
 #include "BenchSupport.h"
+#include "FirstPaintReporter.h"
 #include "platform/core/Bundle.h"
 #include "platform/core/RunLoop.h"
 #include "platform/ui/Application.h"
 #include "screens/AppDelegate.h"
 #include "screens/SceneDelegate.h"
 
-#include <QApplication>
-#include <QEvent>
-#include <QTimer>
-#include <QWidget>
+#include <QCoreApplication>
 #include <cstdio>
 #include <cstdlib>
 #include <fcntl.h>
-#include <functional>
 #include <poll.h>
 #include <string>
 #include <unistd.h>
@@ -31,47 +29,16 @@ namespace {
 constexpr const char* reportVariable = "MORVELLA_BENCH_REPORT_FD";
 constexpr const char* sizeVariable = "MORVELLA_BENCH_WINDOW_SIZE";
 
-// Reports the end of the first paint, with the painted window's size in points: the next turn of
-// the event loop comes after it.
-class FirstPaintReporter : public QObject {
-public:
-    FirstPaintReporter(int descriptor, std::function<void()> quit)
-        : report(descriptor), quitLoop(std::move(quit)) {}
-    bool eventFilter(QObject* target, QEvent* event) override {
-        auto* widget = qobject_cast<QWidget*>(target);
-        if (event->type() == QEvent::Paint && widget != nullptr && !painted) {
-            painted = true;
-            const QSize size = widget->window()->size();
-            QTimer::singleShot(0, [this, size] {
-                const std::string line =
-                    std::to_string(size.width()) + "x" + std::to_string(size.height()) + "\n";
-                [[maybe_unused]] auto written = write(report, line.data(), line.size());
-                quitLoop();
-            });
-        }
-        return false;
-    }
-
-private:
-    int report;
-    std::function<void()> quitLoop;
-    bool painted = false;
-};
-
-int reportDescriptor() {
-    return std::atoi(std::getenv(reportVariable));
-}
-
 class ReportingAppDelegate : public morvella::AppDelegate {
 public:
-    ReportingAppDelegate() : reporter(reportDescriptor(), [] { core::RunLoop::main().quit(0); }) {}
+    ReportingAppDelegate() : reporter([] { core::RunLoop::main().quit(0); }) {}
     bool didFinishLaunching() override {
         QCoreApplication::instance()->installEventFilter(&reporter);
         return morvella::AppDelegate::didFinishLaunching();
     }
 
 private:
-    FirstPaintReporter reporter;
+    bench::FirstPaintReporter reporter;
 };
 
 int appMain(int argc, char** argv) {
@@ -82,34 +49,21 @@ int appMain(int argc, char** argv) {
         argc, argv, [] { return std::make_unique<ReportingAppDelegate>(); }, manifest);
 }
 
-// The least a Qt widget program does to show a window of that size.
-int bareWindowMain(int argc, char** argv) {
-    QApplication application(argc, argv);
-    FirstPaintReporter reporter(reportDescriptor(), [] { QCoreApplication::quit(); });
-    application.installEventFilter(&reporter);
-    int width = 0;
-    int height = 0;
-    std::sscanf(std::getenv(sizeVariable), "%dx%d", &width, &height);
-    QWidget window;
-    window.setWindowTitle("Bare");
-    window.resize(width, height);
-    window.show();
-    return QApplication::exec();
-}
-
 struct Start {
     double milliseconds = -1; // negative if no frame came
     std::string windowSize;
 };
 
-Start timeOneStart(const std::string& mode, const e2e::EnvironmentChanges& environment) {
+// Starts `arguments` as a child process and waits for its report of the first painted frame.
+Start timeOneStart(const std::vector<std::string>& arguments,
+                   const e2e::EnvironmentChanges& environment) {
     int channel[2];
     if (pipe2(channel, O_CLOEXEC) != 0)
         std::exit(1);
     auto childEnvironment = environment;
     childEnvironment[reportVariable] = std::to_string(channel[1]);
     const auto start = bench::Clock::now();
-    e2e::ChildProcess child({"/proc/self/exe", mode}, childEnvironment, {channel[1]},
+    e2e::ChildProcess child(arguments, childEnvironment, {channel[1]},
                             e2e::ChildProcess::Output::discarded);
     close(channel[1]);
     Start result;
@@ -136,8 +90,6 @@ Start timeOneStart(const std::string& mode, const e2e::EnvironmentChanges& envir
 int main(int argc, char** argv) {
     if (argc > 1 && std::string(argv[1]) == "--app")
         return appMain(argc, argv);
-    if (argc > 1 && std::string(argv[1]) == "--bare")
-        return bareWindowMain(argc, argv);
 
     bench::XdgFolders folders;
     auto environment = folders.environment();
@@ -164,7 +116,9 @@ int main(int argc, char** argv) {
         environment["DBUS_SESSION_BUS_ADDRESS"] = bus->address();
     }
 
-    const Start first = timeOneStart("--app", environment);
+    const std::vector<std::string> app{"/proc/self/exe", "--app"};
+    const std::vector<std::string> bareWindow{MORVELLA_BARE_WINDOW};
+    const Start first = timeOneStart(app, environment);
     if (first.milliseconds < 0) {
         std::printf("The app painted no frame\n");
         return 1;
@@ -173,8 +127,8 @@ int main(int argc, char** argv) {
     // Taken in turns, so that both feel the same load on the machine.
     std::vector<double> later, bare;
     for (int start = 0; start < 15; ++start) {
-        later.push_back(timeOneStart("--app", environment).milliseconds);
-        bare.push_back(timeOneStart("--bare", environment).milliseconds);
+        later.push_back(timeOneStart(app, environment).milliseconds);
+        bare.push_back(timeOneStart(bareWindow, environment).milliseconds);
     }
     auto summary = [](const std::vector<double>& values) {
         std::printf("median %7.1f ms, fastest %.1f, slowest %.1f (of %zu)\n", bench::median(values),
