@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QImageReader>
 #include <QString>
+#include <QThreadPool>
 #include <utility>
 
 namespace core {
@@ -22,6 +23,10 @@ const QImage& Image::Impl::image() const {
         }
     });
     return decoded;
+}
+
+void Image::decodeAhead() const {
+    QThreadPool::globalInstance()->start([picture = impl] { picture->image(); });
 }
 
 namespace {

@@ -22,6 +22,10 @@ public:
     // the whole picture.
     static std::optional<std::vector<std::uint8_t>> namedPngData(std::string_view name);
 
+    // Starts decoding the pixels on a worker thread, for a picture about to be drawn: a screen's
+    // pictures then decode side by side instead of one after the other in its first paint.
+    void decodeAhead() const;
+
     std::vector<std::uint8_t> pngData() const;
     int width() const;
     int height() const;
