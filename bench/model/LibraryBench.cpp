@@ -2,7 +2,7 @@
 // selected song in a long setlist, and opening plus loading against SQLite's C API alone.
 //
 // Every start runs in a child process of its own with its own data folder, as a real start would:
-// the library's shared instances live for a whole process.
+// the library's shared instances live for a whole process, and close the library when it exits.
 
 #include "model/UserManager.h"
 #include "platform/core/Bundle.h"
@@ -40,13 +40,16 @@ std::vector<double> inChild(const std::function<std::vector<double>()>& measure)
     int channel[2];
     if (pipe(channel) != 0)
         std::exit(1);
+    std::fflush(stdout); // the child's exit would print what is still buffered a second time
     const pid_t child = fork();
     if (child == 0) {
         close(channel[0]);
         const auto figures = measure();
         [[maybe_unused]] auto written =
             write(channel[1], figures.data(), figures.size() * sizeof(double));
-        _exit(0);
+        // Ends as the app does, closing the library, so that a later start opens it as the app's
+        // later starts do.
+        std::exit(0);
     }
     close(channel[1]);
     std::vector<double> figures(8);

@@ -1,10 +1,12 @@
-// Draws every named image of the app into one folder as <name>.png.
+// Draws every named image of the app into one folder as <name>.png, and the application icon
+// into an icon theme folder as hicolor/<size>x<size>/apps/morvella.png.
 //
-//   imagegen <output folder> <folder with the Lato font files>
+//   imagegen <output folder> <folder with the Lato font files> <icon theme folder>
 //
 // The pictures depend only on this program and the fonts, so a build regenerates them only when
 // either changes, and two runs write the same files.
 
+#include "AppIconPainter.h"
 #include "ArtworkPainter.h"
 #include "IconPainter.h"
 #include "KeyTilePainter.h"
@@ -15,6 +17,7 @@
 #include "catalogue/CatalogueNames.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QImage>
 #include <QPainter>
@@ -78,8 +81,9 @@ std::vector<Drawing> everyImage() {
 } // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 3) {
-        std::fprintf(stderr, "usage: imagegen <output folder> <Lato font folder>\n");
+    if (argc != 4) {
+        std::fprintf(stderr,
+                     "usage: imagegen <output folder> <Lato font folder> <icon theme folder>\n");
         return 2;
     }
     // A build machine has no display; the offscreen platform renders fonts all the same.
@@ -102,16 +106,24 @@ int main(int argc, char** argv) {
         return 1;
     }
 
-    const std::vector<Drawing> images = everyImage();
-    for (const auto& [name, draw] : images) {
-        const QString path = QDir(outputFolder).filePath(name + ".png");
+    std::vector<Drawing> files;
+    for (const auto& [name, draw] : everyImage())
+        files.emplace_back(QDir(outputFolder).filePath(name + ".png"), draw);
+    const QString iconFolder = QString::fromLocal8Bit(argv[3]);
+    for (int size : appIconSizes()) {
+        const QString sizeName = QString::number(size) + "x" + QString::number(size);
+        files.emplace_back(QDir(iconFolder).filePath("hicolor/" + sizeName + "/apps/morvella.png"),
+                           [size] { return drawAppIcon(size); });
+    }
+    for (const auto& [path, draw] : files) {
         // Straight alpha is what a PNG holds; converting first keeps the saved pixels exact.
         const QImage image = draw().convertToFormat(QImage::Format_ARGB32);
-        if (!image.save(path, "PNG")) {
+        if (!QDir().mkpath(QFileInfo(path).path()) || !image.save(path, "PNG")) {
             std::fprintf(stderr, "imagegen: cannot write %s\n", qPrintable(path));
             return 1;
         }
     }
-    std::printf("imagegen: wrote %zu images to %s\n", images.size(), qPrintable(outputFolder));
+    std::printf("imagegen: wrote %zu images to %s and %s\n", files.size(), qPrintable(outputFolder),
+                qPrintable(iconFolder));
     return 0;
 }

@@ -16,10 +16,22 @@ std::string defaultRoot() {
     auto executable = std::filesystem::read_symlink("/proc/self/exe", error);
     if (error)
         return "resources";
-    return (executable.parent_path() / "resources").string();
+    return Bundle::rootFor(executable.string());
 }
 
 } // namespace
+
+std::string Bundle::rootFor(const std::string& executablePath) {
+    const std::filesystem::path folder = std::filesystem::path(executablePath).parent_path();
+    const std::filesystem::path beside = folder / "resources";
+    const std::filesystem::path installed = folder.parent_path() / "share/morvella/resources";
+    std::error_code error;
+    if (!std::filesystem::is_directory(beside, error) &&
+        std::filesystem::is_directory(installed, error)) {
+        return installed.string();
+    }
+    return beside.string();
+}
 
 void Bundle::setMainResourceRoot(std::string rootPath) {
     configuredRoot() = std::move(rootPath);

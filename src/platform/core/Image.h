@@ -9,7 +9,9 @@
 
 namespace core {
 
-// A decoded picture: named images of the bundle (PNG files under images/) and PNG data.
+// A picture: named images of the bundle (PNG files under images/) and PNG data. Making one reads
+// only the PNG header (data whose header is not a PNG picture gives none); the pixels are decoded
+// when first drawn, once for all copies.
 class Image {
 public:
     static std::optional<Image> named(std::string_view name);
@@ -19,6 +21,10 @@ public:
     // The PNG bytes of a named image as they ship, checked to be a readable PNG without decoding
     // the whole picture.
     static std::optional<std::vector<std::uint8_t>> namedPngData(std::string_view name);
+
+    // Starts decoding the pixels on a worker thread, for a picture about to be drawn: a screen's
+    // pictures then decode side by side instead of one after the other in its first paint.
+    void decodeAhead() const;
 
     std::vector<std::uint8_t> pngData() const;
     int width() const;

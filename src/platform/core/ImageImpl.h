@@ -4,15 +4,31 @@
 
 #include "platform/core/Image.h"
 
+#include <QByteArray>
 #include <QImage>
+#include <QSize>
+#include <mutex>
 
 namespace core {
 
 struct Image::Impl {
-    QImage image;
-    // The PNG bytes the image was decoded from, if any: encoding the same picture again would only
-    // cost time (the catalogue stores thirty pictures on a first start).
-    QByteArray sourcePng;
+    // An image of PNG bytes whose header reads as a picture; nothing otherwise.
+    static std::optional<Image> fromPng(QByteArray png);
+    Impl(QByteArray png, QSize size) : sourcePng(std::move(png)), pixelSize(size) {}
+
+    // The pixels, decoded on first use. Screens make many pictures that are not drawn at once (a
+    // key's lit tile until the key is pressed), and decoding is most of what a picture costs; the
+    // header has already been read, so only data damaged past it decodes to a transparent picture.
+    const QImage& image() const;
+
+    // The PNG bytes the image comes from: encoding the same picture again would only cost time
+    // (the catalogue stores thirty pictures on a first start).
+    const QByteArray sourcePng;
+    const QSize pixelSize;
+
+private:
+    mutable std::once_flag decodeOnce;
+    mutable QImage decoded;
 };
 
 } // namespace core

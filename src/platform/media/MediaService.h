@@ -13,8 +13,15 @@ inline constexpr std::string_view desktopEntry = "morvella";
 // org.mpris.MediaPlayer2.morvella.instance<pid> when another instance holds that name), serving
 // RemoteCommandCenter::shared() and NowPlayingInfoCenter::defaultCenter(). Needs the Qt
 // application object; calls arrive through the Qt event loop on the main thread.
-// With no session bus it prints one line and returns false; the app runs on without remote
-// controls. Calling it again once it has succeeded does nothing and returns true.
+// With no session bus it returns false, after the one line SessionBus.h prints for it; the app
+// runs on without remote controls. Calling it again once it has succeeded does nothing and returns
+// true.
 bool startMediaService();
+
+// Call first thing in main, before anything can ask for the session bus. Where no bus runs
+// (DBUS_SESSION_BUS_ADDRESS unset and no socket at $XDG_RUNTIME_DIR/bus), libdbus would
+// autolaunch a daemon of its own through dbus-launch, and that daemon outlives the app; this
+// points the process at the missing socket instead, so every attempt fails at once.
+void avoidSessionBusAutolaunch();
 
 } // namespace media

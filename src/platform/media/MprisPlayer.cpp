@@ -4,6 +4,7 @@
 #include "platform/media/MprisPlayerAdaptor.h"
 #include "platform/media/MprisRootAdaptor.h"
 #include "platform/media/NowPlayingInfoCenter.h"
+#include "platform/media/SessionBus.h"
 
 #include <QCoreApplication>
 #include <QDBusConnectionInterface>
@@ -41,14 +42,11 @@ bool MprisPlayer::start() {
         core::printLine("Media keys are off: the media service started before the application");
         return false;
     }
-    QDBusConnection bus = QDBusConnection::sessionBus();
-    if (!bus.isConnected()) {
-        core::printLine("Media keys are off: no D-Bus session bus (" +
-                        bus.lastError().message().toStdString() + ")");
+    std::optional<QDBusConnection> bus = sessionBus();
+    if (!bus)
         return false;
-    }
     // Parented to the application so that it leaves the bus before the bus connection goes.
-    auto* player = new MprisPlayer(bus);
+    auto* player = new MprisPlayer(*bus);
     if (!player->registerOnBus()) {
         delete player;
         return false;

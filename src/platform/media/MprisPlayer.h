@@ -18,7 +18,8 @@ class MprisPlayer : public QObject {
     Q_OBJECT
 
 public:
-    // Registers the player on the session bus; false (after printing one line) when it cannot.
+    // Registers the player on the session bus; false (after one line, unless the missing bus
+    // already had its line) when it cannot.
     static bool start();
     // The running player, or null before start() has succeeded and after the application ended.
     static MprisPlayer* running();

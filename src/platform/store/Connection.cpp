@@ -114,6 +114,10 @@ std::unique_ptr<Connection> Connection::open(const std::string& path, bool creat
     sqlite3_extended_result_codes(handle, 1);
     // Another process (a person inspecting the file) may hold a lock for a moment.
     sqlite3_busy_timeout(handle, 2000);
+    // Pages are read through a memory map: a record's columns after its pictures are reached by
+    // walking the pictures' overflow pages, and copying each of those out costs more than the rest
+    // of the read. The process is the file's only writer, so the file never shrinks under the map.
+    sqlite3_exec(handle, "PRAGMA mmap_size = 268435456", nullptr, nullptr, nullptr);
     return std::unique_ptr<Connection>(new Connection(handle));
 }
 

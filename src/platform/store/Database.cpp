@@ -4,6 +4,7 @@
 #include "platform/core/StandardPaths.h"
 #include "platform/store/Engine.h"
 
+#include <cstdlib>
 #include <filesystem>
 #include <map>
 
@@ -53,6 +54,13 @@ OpenResult Database::open(const std::string& path, const Schema& schema) {
         return {nullptr, error};
     std::shared_ptr<Database> database(new Database(path, std::move(engine)));
     openDatabases().emplace(key, database);
+    // Registered after the registry exists, so this runs before the registry goes. The app's
+    // shared instances hold their database for good, so only this closes it.
+    [[maybe_unused]] static const int closesAtExit = std::atexit([] {
+        for (auto& [openedPath, opened] : openDatabases())
+            opened->engine_.reset();
+        openDatabases().clear();
+    });
     return {database, {}};
 }
 

@@ -28,14 +28,21 @@ struct OpenResult {
 // "<Type>_<field>" (owner, position, target).
 //
 // Opening checks the file before changing anything: it must be a readable, writable SQLite
-// database that passes PRAGMA quick_check and holds exactly the schema's tables and columns (an
-// empty or new file gets them). Otherwise the result carries an error and the file is left byte
-// for byte as it was. Then the file is switched to WAL with synchronous=NORMAL and every record is
-// loaded, so reads never touch the file.
+// database that holds exactly the schema's tables and columns (an empty or new file gets them),
+// and SQLite's own checks of its header (a file shorter than its header says is refused) and of
+// every page it loads must pass. A file that was not closed cleanly (its write-ahead log is still
+// beside it: the process that had it was killed, or another process has it open) must also pass
+// PRAGMA quick_check, which reads every page. Otherwise the result carries an error and the file is
+// left byte for byte as it was. Then the file is switched to WAL with synchronous=NORMAL and every
+// record is loaded, so reads never touch the file; only BLOB values wait in it until each is first
+// read (pictures are most of a library's bytes). A record that leaves the database reads its BLOBs
+// first, so its reads still never need the file.
 //
 // Every opener of the same path in the process gets the same Database (one connection, one object
-// per stored record). It stays open for the life of the process (tests: closeForTesting). The
-// process is the file's only writer: records are not reloaded when another process changes it.
+// per stored record). It stays open until the process exits through std::exit or a return from
+// main, which closes it cleanly: SQLite copies the log into the file and removes it (tests:
+// closeForTesting). The process is the file's only writer: records are not reloaded when another
+// process changes it.
 //
 // Writes: write() runs its body as one synchronous, atomic transaction and commits it before it
 // returns. Failing to begin, write or commit ends the program (core::fatalError) with SQLite's

@@ -194,6 +194,7 @@ void Engine::remove(const std::shared_ptr<Object>& record, std::source_location 
                          where);
     }
     Table& table = tableOf(*record, where);
+    readEveryDeferredField(*record);
     removeFromLinksAndLists(*record, table.type->type());
     const Value id{record->id_};
     for (const ListTable& list : table.lists) {

@@ -55,6 +55,8 @@ public:
                          const Object& target);
     void moveListEntry(const Object& owner, const ListField& field, std::size_t from,
                        std::size_t to);
+    // The value of a field whose reading was deferred at load; a failure ends the program.
+    Value readDeferred(const Object& owner, const ScalarField& field);
 
 private:
     struct ListTable {
@@ -68,6 +70,7 @@ private:
         std::vector<std::size_t> columnFields; // field indexes of the columns after id
         std::vector<std::string> update;       // by field index (scalars and links)
         std::vector<std::string> clearLink;    // by field index (links)
+        std::vector<std::string> readColumn;   // by field index (BLOBs, read when first used)
         std::vector<ListTable> lists;
         std::vector<std::shared_ptr<Object>> rows; // in id order, the database's order
     };
@@ -82,6 +85,8 @@ private:
     void run(const std::string& sql, std::span<const Value> parameters);
     [[noreturn]] void failWrite(const std::string& what) const;
     void removeFromLinksAndLists(const Object& record, std::type_index type);
+    // Before a record leaves: its reads must not need the file any more.
+    void readEveryDeferredField(const Object& record);
 
     std::string path_;
     Schema schema_;

@@ -1,3 +1,4 @@
+#include "platform/core/Fatal.h"
 #include "platform/store/Engine.h"
 #include "platform/store/Field.h"
 #include "platform/store/Layout.h"
@@ -5,7 +6,8 @@
 #include <filesystem>
 #include <unordered_map>
 
-// Opening: checking the file, making it ready, and loading every record into the identity map.
+// Opening: checking the file, making it ready, and loading every record into the identity map
+// (BLOBs wait until they are first read).
 
 namespace store::detail {
 namespace {
@@ -20,25 +22,35 @@ std::string placeholders(std::size_t count) {
     return result;
 }
 
-// Everything that can be found wrong with a file before it is changed; empty when it is fit.
-std::string inspect(Connection& connection, const std::vector<TableLayout>& layout,
-                    std::vector<std::string>& tables) {
-    if (connection.isReadOnly())
-        return "it cannot be written (check its permissions)";
-    if (!readTableNames(connection, tables))
-        return "it cannot be read: " + connection.lastError();
+// What PRAGMA quick_check finds wrong in the file's pages; empty when nothing.
+std::string checkEveryPage(Connection& connection) {
     std::vector<std::string> findings;
     Statement* check = connection.statement("PRAGMA quick_check");
     if (check == nullptr ||
         !check->query({}, [&](const Row& row) { findings.push_back(row.text(0)); })) {
         return "it is damaged: " + connection.lastError();
     }
-    if (findings != std::vector<std::string>{"ok"}) {
-        std::string summary;
-        for (std::size_t index = 0; index < findings.size() && index < 3; ++index) {
-            summary += (index > 0 ? "; " : "") + findings[index];
-        }
-        return "it is damaged (integrity check: " + summary + ")";
+    if (findings == std::vector<std::string>{"ok"})
+        return {};
+    std::string summary;
+    for (std::size_t index = 0; index < findings.size() && index < 3; ++index) {
+        summary += (index > 0 ? "; " : "") + findings[index];
+    }
+    return "it is damaged (integrity check: " + summary + ")";
+}
+
+// Everything that can be found wrong with a file before it is changed; empty when it is fit.
+// `everyPage` adds the check of every page, which a cleanly closed file is spared: reading every
+// page of a library full of pictures costs more than the rest of opening it.
+std::string inspect(Connection& connection, const std::vector<TableLayout>& layout,
+                    std::vector<std::string>& tables, bool everyPage) {
+    if (connection.isReadOnly())
+        return "it cannot be written (check its permissions)";
+    if (!readTableNames(connection, tables))
+        return "it cannot be read: " + connection.lastError();
+    if (everyPage) {
+        if (std::string findings = checkEveryPage(connection); !findings.empty())
+            return findings;
     }
     if (tables.empty())
         return {};
@@ -81,6 +93,9 @@ std::unique_ptr<Engine> Engine::open(const std::string& path, const Schema& sche
         return nullptr;
     }
     bool exists = std::filesystem::exists(path, ignored);
+    // SQLite removes the write-ahead log when the last connection closes; one still there means the
+    // file was left in the middle of its use.
+    const bool closedCleanly = exists && !std::filesystem::exists(path + "-wal", ignored);
     std::string message;
     std::unique_ptr<Connection> connection = Connection::open(path, !exists, message);
     if (connection == nullptr) {
@@ -90,7 +105,7 @@ std::unique_ptr<Engine> Engine::open(const std::string& path, const Schema& sche
     // Nothing may change the file before it is known to be ours and sound.
     const std::vector<TableLayout> layout = layoutOf(schema);
     std::vector<std::string> tables;
-    message = inspect(*connection, layout, tables);
+    message = inspect(*connection, layout, tables, !closedCleanly);
     if (message.empty())
         message = prepareFile(*connection, layout, tables.empty());
     if (!message.empty()) {
@@ -114,6 +129,7 @@ Engine::~Engine() {
     transaction_.reset();
     for (Table& table : tables_) {
         for (const std::shared_ptr<Object>& row : table.rows) {
+            readEveryDeferredField(*row);
             row->engine_ = nullptr;
             row->invalidated_ = true;
         }
@@ -122,11 +138,13 @@ Engine::~Engine() {
 
 void Engine::prepareTables() {
     for (const ObjectType& type : schema_.types()) {
-        Table table{&type, {}, {}, {}, {}, {}, {}, {}, {}};
+        Table table{&type, {}, {}, {}, {}, {}, {}, {}, {}, {}};
         const std::string name = quotedName(type.name());
         std::string columns;
+        std::string loaded; // the columns, with NULL in place of each BLOB
         table.update.resize(type.fields().size());
         table.clearLink.resize(type.fields().size());
+        table.readColumn.resize(type.fields().size());
         for (std::size_t index = 0; index < type.fields().size(); ++index) {
             const FieldDescription& field = type.fields()[index];
             const std::string column = quotedName(field.name);
@@ -149,6 +167,11 @@ void Engine::prepareTables() {
             }
             table.columnFields.push_back(index);
             columns += (columns.empty() ? "" : ", ") + column;
+            const bool deferred =
+                field.kind == FieldKind::Scalar && field.column == ColumnType::Blob;
+            loaded += ", " + (deferred ? std::string("NULL") : column);
+            if (deferred)
+                table.readColumn[index] = "SELECT " + column + " FROM " + name + " WHERE id = ?1";
             table.update[index] = "UPDATE " + name + " SET " + column + " = ?1 WHERE id = ?2";
             if (field.kind == FieldKind::Link) {
                 table.clearLink[index] =
@@ -158,8 +181,7 @@ void Engine::prepareTables() {
         table.insert = columns.empty() ? "INSERT INTO " + name + " DEFAULT VALUES"
                                        : "INSERT INTO " + name + " (" + columns + ") VALUES (" +
                                              placeholders(table.columnFields.size()) + ")";
-        table.select = "SELECT id" + (columns.empty() ? "" : ", " + columns) + " FROM " + name +
-                       " ORDER BY id";
+        table.select = "SELECT id" + loaded + " FROM " + name + " ORDER BY id";
         table.remove = "DELETE FROM " + name + " WHERE id = ?1";
         tableIndex_.emplace(type.type(), tables_.size());
         tables_.push_back(std::move(table));
@@ -187,8 +209,11 @@ bool Engine::load(std::string& error) {
                 const FieldDescription& description = table.type->fields()[index];
                 const int at = static_cast<int>(column + 1);
                 if (description.kind == FieldKind::Scalar) {
-                    static_cast<ScalarField*>(record->fields_[index])
-                        ->load(row.value(at, description.column, description.nullable));
+                    auto* field = static_cast<ScalarField*>(record->fields_[index]);
+                    if (!table.readColumn[index].empty())
+                        field->deferred_ = true;
+                    else
+                        field->load(row.value(at, description.column, description.nullable));
                 } else if (!row.isNull(at)) {
                     links.push_back(
                         {record.get(), index, *description.targetType, row.integer(at)});
@@ -230,6 +255,29 @@ bool Engine::load(std::string& error) {
         }
     }
     return true;
+}
+
+Value Engine::readDeferred(const Object& owner, const ScalarField& field) {
+    const Table& table = tableOf(owner, std::source_location::current());
+    Statement* read = connection_->statement(table.readColumn[field.index_]);
+    std::optional<Value> value;
+    if (read == nullptr ||
+        !read->query(
+            {Value{owner.id_}},
+            [&](const Row& row) { value = row.value(0, field.column(), field.nullable()); }) ||
+        !value) {
+        core::fatalError("Cannot read " + owner.typeName() + "." + field.name() +
+                         " from the library \"" + path_ +
+                         "\": " + (value ? connection_->lastError() : "its row is gone"));
+    }
+    return std::move(*value);
+}
+
+void Engine::readEveryDeferredField(const Object& record) {
+    for (FieldBase* field : record.fields_) {
+        if (field->kind() == FieldKind::Scalar)
+            static_cast<const ScalarField*>(field)->readIfDeferred();
+    }
 }
 
 } // namespace store::detail

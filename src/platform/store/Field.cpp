@@ -37,8 +37,17 @@ ScalarField::ScalarField(Object& owner, std::string_view name, ColumnType column
 }
 
 void ScalarField::didChange(std::source_location) {
+    deferred_ = false;
     if (owner_.engine_ != nullptr)
         owner_.engine_->writeScalar(owner_, *this);
+}
+
+void ScalarField::readDeferred() const {
+    // The engine reads every deferred value before it lets go of a record, so one is there.
+    Value value = owner_.engine_->readDeferred(owner_, *this);
+    // Fields are members of records, and records are never const objects.
+    const_cast<ScalarField*>(this)->load(std::move(value));
+    deferred_ = false;
 }
 
 LinkField::LinkField(Object& owner, std::string_view name, detail::TypeOf targetOf)

@@ -84,13 +84,21 @@ protected:
     ScalarField(Object& owner, std::string_view name, ColumnType column, bool nullable);
     // After the value changed: a stored owner writes it to its row.
     void didChange(std::source_location where);
+    // Before the value is read: a BLOB of a record loaded from the file is read from it on first
+    // use, since pictures are most of a library's bytes and few of them are shown at once.
+    void readIfDeferred() const {
+        if (deferred_)
+            readDeferred();
+    }
 
 private:
     friend class detail::Engine;
+    void readDeferred() const;
     virtual Value toValue() const = 0;
     virtual void load(Value&& value) = 0;
     ColumnType column_;
     bool nullable_;
+    mutable bool deferred_ = false; // stored in the file, not read yet
 };
 
 // A column holding a reference to one record of the target type, or nothing.

@@ -15,7 +15,8 @@ namespace store {
 //   float f = user->crossFade;            // or user->crossFade.get()
 //   realm->write([&] { user->crossFade = 0.1f; });
 //
-// Reads never touch the file: the value is kept in step with every write. Writing a stored
+// Reads never touch the file, but for the first read of a stored BLOB: the value is kept in step
+// with every write. Writing a stored
 // record's field outside Database::write ends the program, naming the assignment's file and line.
 template <class T> class Property final : public ScalarField {
 public:
@@ -23,8 +24,11 @@ public:
         : ScalarField(owner, name, ValueTraits<T>::column, ValueTraits<T>::nullable),
           value_(std::move(initial)) {}
 
-    const T& get() const { return value_; }
-    operator const T&() const { return value_; }
+    const T& get() const {
+        readIfDeferred();
+        return value_;
+    }
+    operator const T&() const { return get(); }
 
     void set(T value, std::source_location where = std::source_location::current()) {
         checkWritable(where);
@@ -37,11 +41,11 @@ public:
     }
 
     friend bool operator==(const Property& property, const T& value) {
-        return property.value_ == value;
+        return property.get() == value;
     }
 
 private:
-    Value toValue() const override { return ValueTraits<T>::toValue(value_); }
+    Value toValue() const override { return ValueTraits<T>::toValue(get()); }
     void load(Value&& value) override { value_ = ValueTraits<T>::fromValue(std::move(value)); }
 
     T value_;

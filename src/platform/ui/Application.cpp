@@ -1,11 +1,15 @@
 #include "platform/ui/Application.h"
 
+#include "platform/core/Bundle.h"
 #include "platform/core/Console.h"
 #include "platform/core/RunLoop.h"
 #include "platform/media/MediaService.h"
 #include "platform/media/ScreenSaver.h"
 
 #include <QApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QIcon>
 #include <QSocketNotifier>
 #include <csignal>
 #include <cstdlib>
@@ -49,6 +53,21 @@ void runWithoutDisplayIfNone() {
     }
 }
 
+// The window's icon, from the icon theme folder of the bundle. Sizes up to 128 pixels: a larger one
+// costs start-up time to decode, and desktops take the large ones from the installed icon theme.
+void showApplicationIcon(const QString& entry) {
+    const QDir theme(QString::fromStdString(core::Bundle::main().resourceRoot()) +
+                     "/icons/hicolor");
+    QIcon icon;
+    for (int size : {16, 22, 24, 32, 48, 64, 128}) {
+        const QString path =
+            theme.filePath(QStringLiteral("%1x%1/apps/").arg(size) + entry + ".png");
+        if (QFileInfo::exists(path))
+            icon.addFile(path, QSize(size, size));
+    }
+    QApplication::setWindowIcon(icon);
+}
+
 } // namespace
 
 Application& Application::shared() {
@@ -66,11 +85,15 @@ int applicationMain(int argc, char** argv,
                     const std::function<std::unique_ptr<ApplicationDelegate>()>& makeDelegate,
                     const SceneManifest& manifest) {
     runWithoutDisplayIfNone();
+    media::avoidSessionBusAutolaunch();
     QApplication qtApplication(argc, argv);
     QApplication::setApplicationName("Morvella");
     QApplication::setOrganizationName("morvella");
-    QApplication::setDesktopFileName(QString::fromUtf8(
-        media::desktopEntry.data(), static_cast<qsizetype>(media::desktopEntry.size())));
+    // The desktop entry names the icon too, so the window, the entry and MPRIS show the same one.
+    const QString entry = QString::fromUtf8(media::desktopEntry.data(),
+                                            static_cast<qsizetype>(media::desktopEntry.size()));
+    QApplication::setDesktopFileName(entry);
+    showApplicationIcon(entry);
     // The run loop ends the app when the window closes; Qt must not end it on its own first.
     QApplication::setQuitOnLastWindowClosed(false);
     quitOnTerminationSignals(&qtApplication);

@@ -36,7 +36,7 @@ void ImageRendererContext::fill(Rect rect, Color color) {
 void ImageRendererContext::draw(const Image& image, Rect rect) {
     impl.painter.save();
     impl.painter.setRenderHint(QPainter::SmoothPixmapTransform);
-    impl.painter.drawImage(toQRect(rect), image.pixels().implementation().image);
+    impl.painter.drawImage(toQRect(rect), image.pixels().implementation().image());
     impl.painter.restore();
 }
 

@@ -29,11 +29,15 @@ ImageView::ImageView() {
 
 ImageView::ImageView(std::optional<Image> image) : ImageView() {
     normalImage = std::move(image);
+    if (normalImage)
+        normalImage->pixels().decodeAhead();
 }
 
 void ImageView::changeShown(const std::function<void()>& change) {
     const Size before = intrinsicContentSize();
     change();
+    if (const auto& shown = shownImage())
+        shown->pixels().decodeAhead();
     if (intrinsicContentSize() != before)
         invalidateIntrinsicContentSize();
     setNeedsDisplay();

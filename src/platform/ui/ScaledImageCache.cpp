@@ -21,7 +21,7 @@ struct Entry {
 
 const QImage& scaledImage(const Image& image, QSize devicePixels, double pixelsPerPoint) {
     static std::list<Entry> entries; // most recently used first
-    const QImage& original = image.pixels().implementation().image;
+    const QImage& original = image.pixels().implementation().image();
     for (auto entry = entries.begin(); entry != entries.end(); ++entry) {
         if (&entry->source.implementation() == &image.pixels().implementation() &&
             entry->size == devicePixels && entry->scaled.devicePixelRatio() == pixelsPerPoint) {

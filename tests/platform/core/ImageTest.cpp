@@ -1,6 +1,7 @@
 #include "platform/core/Image.h"
 
 #include "platform/core/Bundle.h"
+#include "platform/core/ImageImpl.h"
 #include "support/TestEnvironment.h"
 
 #include <QBuffer>
@@ -9,6 +10,7 @@
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
+#include <string_view>
 
 namespace {
 
@@ -42,6 +44,28 @@ TEST(ImageTest, PngDataRoundTripsEveryPixel) {
     EXPECT_EQ(image->width(), 3);
     EXPECT_EQ(image->height(), 2);
     EXPECT_EQ(decoded(image->pngData()), sampleImage());
+}
+
+TEST(ImageTest, PixelsAreDecodedWhenFirstAskedForAndDamagedDataDrawsNothing) {
+    const auto png = pngBytes(sampleImage());
+    const auto image = core::Image::fromData(png);
+    ASSERT_TRUE(image);
+    EXPECT_EQ(image->implementation().image().convertToFormat(QImage::Format_ARGB32),
+              sampleImage());
+
+    // The header reads, the picture data does not: a transparent picture of the header's size.
+    std::vector<std::uint8_t> damaged = png;
+    const std::string_view bytes(reinterpret_cast<const char*>(png.data()), png.size());
+    const std::size_t pictureData = bytes.find("IDAT") + 4;
+    std::fill(damaged.begin() + static_cast<std::ptrdiff_t>(pictureData), damaged.end() - 12, 0);
+    const auto broken = core::Image::fromData(damaged);
+    ASSERT_TRUE(broken);
+    const QImage pixels = broken->implementation().image();
+    ASSERT_EQ(pixels.size(), QSize(3, 2));
+    for (int y = 0; y < 2; ++y) {
+        for (int x = 0; x < 3; ++x)
+            EXPECT_EQ(qAlpha(pixels.pixel(x, y)), 0);
+    }
 }
 
 TEST(ImageTest, DataThatIsNotAPngGivesNoImage) {

@@ -4,8 +4,10 @@
 #include "support/TestEnvironment.h"
 
 #include <cerrno>
+#include <cstdint>
 #include <fcntl.h>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -94,6 +96,30 @@ std::string openingErrorAsUnprivileged(const std::string& path) {
     return WIFEXITED(status) && WEXITSTATUS(status) == 0 ? text : std::string();
 }
 
+// A library whose free-page list claims more pages than a page can name: only a check of every
+// page finds it, since no record lives there. Left with a write-ahead log beside it, as a process
+// that was killed leaves it.
+void makeUncleanLibraryWithABrokenFreeList(const std::string& path) {
+    makeLibrary(path);
+    runSql(path, "DELETE FROM User_songList; DELETE FROM Song");
+    std::fstream file(path, std::ios::in | std::ios::out | std::ios::binary);
+    unsigned char header[100];
+    file.read(reinterpret_cast<char*>(header), sizeof header);
+    auto bigEndian = [&](int at, int bytes) {
+        std::uint32_t value = 0;
+        for (int index = 0; index < bytes; ++index)
+            value = (value << 8) | header[at + index];
+        return value;
+    };
+    const std::uint32_t pageSize = bigEndian(16, 2);
+    const std::uint32_t firstTrunkPage = bigEndian(32, 4);
+    ASSERT_GT(firstTrunkPage, 0u) << "no free pages";
+    file.seekp(static_cast<std::streamoff>((firstTrunkPage - 1) * pageSize + 4));
+    file.write("\x7f\xff\xff\xff", 4);
+    file.close();
+    std::ofstream(path + "-wal", std::ios::binary);
+}
+
 } // namespace
 
 TEST(StoreFiles, ANewOrEmptyFileGetsEveryTableInWriteAheadMode) {
@@ -133,6 +159,8 @@ TEST(StoreFiles, ABadFileIsRefusedNamingItAndLeftByteForByte) {
              std::filesystem::resize_file(path, std::filesystem::file_size(path) / 2);
          },
          "it (is damaged|cannot be read: database disk image is malformed)"},
+        {"not-closed-cleanly", makeUncleanLibraryWithABrokenFreeList,
+         "it is damaged \\(integrity check: .*freelist"},
         {"other-tables", [](const std::string& path) { runSql(path, "CREATE TABLE Notes(text)"); },
          "the table \"User\" is missing.*it has a table \"Notes\" that is not ours"},
         {"missing-table",

@@ -146,6 +146,42 @@ TEST(StoreRecords, EveryValueLinkAndListOrderSurvivesReopening) {
     EXPECT_TRUE(realm->objects<Slot>().empty());
 }
 
+// Pictures of loaded records are read from the file when first used; a record that leaves its
+// database, or whose database closes, still reads them, and a new value wins over the file's.
+TEST(StoreRecords, StoredPicturesReadLateStillReadAfterTheirRecordLeaves) {
+    const std::string path = libraryPath("pictures");
+    auto realm = openLibrary(path);
+    const store::Bytes picture(70000, 0x5A); // larger than a page: it spills into overflow pages
+    {
+        auto user = std::make_shared<User>();
+        realm->write([&] {
+            realm->add(user);
+            for (const char* name : {"Removed", "Rewritten", "Kept"}) {
+                user->patchList.append(makePatch(name));
+                user->patchList[user->patchList.size() - 1]->topBarImage = picture;
+            }
+        });
+    }
+    store::Database::closeForTesting(path);
+
+    realm = openLibrary(path);
+    auto patches = realm->objects<Patch>();
+    ASSERT_EQ(patches.size(), 3u);
+    realm->write([&] { realm->remove(patches[0]); });
+    const store::Bytes replacement{1, 2, 3};
+    realm->write([&] { patches[1]->topBarImage = replacement; });
+    EXPECT_EQ(patches[1]->topBarImage.get(), replacement);
+    store::Database::closeForTesting(path);
+
+    EXPECT_TRUE(patches[0]->isInvalidated());
+    EXPECT_TRUE(patches[2]->isInvalidated());
+    EXPECT_EQ(patches[0]->topBarImage.get(), picture);
+    EXPECT_EQ(patches[2]->topBarImage.get(), picture);
+    EXPECT_EQ(patches[2]->marbleSelectedImage.get(), (store::Bytes{0x89, 'P', 'N', 'G', 0, 255}));
+    realm = openLibrary(path);
+    EXPECT_EQ(realm->objects<Patch>()[0]->topBarImage.get(), replacement);
+}
+
 TEST(StoreRecords, CommittedWritesAreCountedPerTransaction) {
     auto realm = openLibrary(libraryPath("count"));
     auto user = std::make_shared<User>();
