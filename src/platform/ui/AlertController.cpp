@@ -1,9 +1,9 @@
 #include "platform/ui/AlertController.h"
 
 #include "platform/ui/Button.h"
-#include "platform/ui/FontFace.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/Screen.h"
+#include "platform/ui/detail/FontFace.h"
 
 #include <QFontMetricsF>
 #include <algorithm>

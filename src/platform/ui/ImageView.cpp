@@ -1,7 +1,7 @@
 #include "platform/ui/ImageView.h"
 
 #include "platform/ui/GraphicsContext.h"
-#include "platform/ui/ScaledImageCache.h"
+#include "platform/ui/detail/ScaledImageCache.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,7 +1,7 @@
 #include "platform/ui/Label.h"
 
-#include "platform/ui/FontFace.h"
 #include "platform/ui/GraphicsContext.h"
+#include "platform/ui/detail/FontFace.h"
 
 #include <QFontMetricsF>
 #include <QTextLayout>

@@ -1,8 +1,8 @@
-#include "platform/ui/LayoutPass.h"
+#include "platform/ui/detail/LayoutPass.h"
 
 #include "platform/core/Console.h"
 #include "platform/ui/Label.h"
-#include "platform/ui/LinearSystem.h"
+#include "platform/ui/detail/LinearSystem.h"
 
 #include <algorithm>
 #include <cmath>

@@ -2,9 +2,9 @@
 
 #include "platform/ui/GraphicsContext.h"
 #include "platform/ui/Label.h"
-#include "platform/ui/ScaledImageCache.h"
 #include "platform/ui/TabBarItem.h"
 #include "platform/ui/Touch.h"
+#include "platform/ui/detail/ScaledImageCache.h"
 
 #include <algorithm>
 #include <cmath>

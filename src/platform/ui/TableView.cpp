@@ -4,9 +4,9 @@
 #include "platform/core/RunLoop.h"
 #include "platform/core/Timer.h"
 #include "platform/ui/Button.h"
-#include "platform/ui/LiftedRow.h"
-#include "platform/ui/SwipeActionButton.h"
 #include "platform/ui/Touch.h"
+#include "platform/ui/detail/LiftedRow.h"
+#include "platform/ui/detail/SwipeActionButton.h"
 
 #include <algorithm>
 #include <array>

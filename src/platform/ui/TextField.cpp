@@ -1,9 +1,9 @@
 #include "platform/ui/TextField.h"
 
-#include "platform/ui/FontFace.h"
 #include "platform/ui/GraphicsContext.h"
 #include "platform/ui/Touch.h"
 #include "platform/ui/Window.h"
+#include "platform/ui/detail/FontFace.h"
 
 #include <QFontMetricsF>
 #include <QPainterPath>

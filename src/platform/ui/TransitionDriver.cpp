@@ -1,10 +1,10 @@
-#include "platform/ui/TransitionDriver.h"
+#include "platform/ui/detail/TransitionDriver.h"
 
 #include "platform/core/RunLoop.h"
 #include "platform/core/Timer.h"
-#include "platform/ui/ViewPainter.h"
 #include "platform/ui/Window.h"
-#include "platform/ui/WindowImpl.h"
+#include "platform/ui/detail/ViewPainter.h"
+#include "platform/ui/detail/WindowImpl.h"
 
 #include <algorithm>
 

@@ -1,10 +1,10 @@
 #include "platform/ui/View.h"
 
 #include "platform/ui/GestureRecognizer.h"
-#include "platform/ui/LayoutPass.h"
 #include "platform/ui/Touch.h"
-#include "platform/ui/TransitionDriver.h"
 #include "platform/ui/Window.h"
+#include "platform/ui/detail/LayoutPass.h"
+#include "platform/ui/detail/TransitionDriver.h"
 
 #include <algorithm>
 

@@ -1,7 +1,7 @@
-#include "platform/ui/ViewPainter.h"
+#include "platform/ui/detail/ViewPainter.h"
 
 #include "platform/ui/GraphicsContext.h"
-#include "platform/ui/TransitionDriver.h"
+#include "platform/ui/detail/TransitionDriver.h"
 
 #include <QPainterPath>
 #include <algorithm>

@@ -1,8 +1,8 @@
 #include "platform/ui/VisualEffectView.h"
 
 #include "platform/ui/GraphicsContext.h"
-#include "platform/ui/ViewPainter.h"
 #include "platform/ui/Window.h"
+#include "platform/ui/detail/ViewPainter.h"
 
 #include <QImage>
 #include <algorithm>
