@@ -62,7 +62,7 @@ std::shared_ptr<Transition> View::transition(View& view, double durationSeconds,
         window != nullptr ? const_cast<Window*>(window)->implementation().pixelsPerPoint() : 1.0;
     QImage from = detail::ViewPainter::presentation(view, pixelsPerPoint);
     animations();
-    view.runningTransition = std::make_unique<detail::RunningTransition>(
+    view.runningTransition = std::make_shared<detail::RunningTransition>(
         detail::RunningTransition{std::move(from), handle});
     detail::TransitionDriver::shared().watch(view);
     view.setNeedsDisplay();
