@@ -103,30 +103,14 @@ void TableView::setDelegate(TableViewDelegate* delegate) {
 
 void TableView::registerCell(const std::string& reuseIdentifier,
                              std::function<std::shared_ptr<TableViewCell>()> make) {
-    factories[reuseIdentifier] = std::move(make);
-}
-
-void TableView::wrongCellClass(const std::string& reuseIdentifier) {
-    core::fatalError("the cell dequeued for \"" + reuseIdentifier +
-                     "\" is not of the class asked for");
+    reusableCells.registerFactory(reuseIdentifier, std::move(make));
 }
 
 std::shared_ptr<TableViewCell> TableView::dequeueReusableCell(const std::string& reuseIdentifier,
                                                               const IndexPath&) {
-    const auto factory = factories.find(reuseIdentifier);
-    if (factory == factories.end()) {
-        core::fatalError("unable to dequeue a cell with identifier \"" + reuseIdentifier +
-                         "\": no cell class is registered for it");
-    }
-    auto& spares = spareCells[reuseIdentifier];
-    if (!spares.empty()) {
-        auto cell = spares.back();
-        spares.pop_back();
-        cell->prepareForReuse();
-        return cell;
-    }
-    auto cell = factory->second();
-    addSubview(cell);
+    auto [cell, isNew] = reusableCells.dequeue(reuseIdentifier);
+    if (isNew)
+        addSubview(cell);
     return cell;
 }
 
@@ -336,7 +320,8 @@ void TableView::recycleCell(const IndexPath& indexPath) {
     cell->setHighlighted(false);
     detail::showLifted(*cell, 0);
     cell->setHidden(true);
-    spareCells[cell->reuseIdentifier()].push_back(std::move(cell));
+    const std::string identifier = cell->reuseIdentifier();
+    reusableCells.enqueue(identifier, std::move(cell));
 }
 
 void TableView::layoutSubviews() {
