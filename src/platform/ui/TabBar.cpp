@@ -7,7 +7,6 @@
 #include "platform/ui/Touch.h"
 
 #include <algorithm>
-#include <cmath>
 
 namespace ui {
 namespace {
