@@ -27,10 +27,6 @@ set(MORVELLA_LAYER_INTERNAL_audio
     BusLimiter.h Resampler.h SdlOutput.h SpscQueue.h Voice.h WavFile.h)
 set(MORVELLA_LAYER_INTERNAL_media
     ArtworkFile.h MprisPlayer.h MprisPlayerAdaptor.h MprisRootAdaptor.h)
-set(MORVELLA_LAYER_INTERNAL_ui
-    FontFace.h GraphicsContext.h LayoutPass.h LiftedRow.h LinearSystem.h Presentation.h
-    ScaledImageCache.h SwipeActionButton.h TransitionDriver.h ViewPainter.h WindowImpl.h
-    WindowScale.h)
 
 # Headers that name third-party types: the platform layers above may include them, the app
 # layers may not.

@@ -7,12 +7,12 @@ cmake_minimum_required(VERSION 3.25)
 
 set(expected
     "extra/Stray.cpp: in no layer folder"
-    "model/Reaches.cpp: model includes platform/ui/LayoutPass.h, internal to ui"
+    "model/Reaches.cpp: model includes platform/ui/detail/LayoutPass.h, internal to ui"
     "model/Reaches.cpp: model includes playback/SelectionManager.h of playback, a layer above it"
     "model/Reaches.cpp: model includes screens/TopBarHeight.h of screens, a layer above it"
     "platform/store/Records.cpp: store includes platform/audio/AudioPlayer.h of audio, a layer above it"
     "platform/ui/Painter.cpp: ui includes platform/media/MprisPlayer.h, internal to media"
-    "platform/ui/Widget.h: a public header of ui includes platform/ui/GraphicsContext.h, internal to ui"
+    "platform/ui/Widget.h: a public header of ui includes platform/ui/detail/ViewPainter.h, internal to ui"
     "screens/Screen.h: screens includes platform/core/ImageImpl.h, which only the platform layers may include")
 
 execute_process(COMMAND ${CMAKE_COMMAND} -DSOURCE_DIR=${FIXTURE} -P ${CHECK}

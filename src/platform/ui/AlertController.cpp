@@ -1,11 +1,11 @@
 #include "platform/ui/AlertController.h"
 
 #include "platform/ui/Button.h"
-#include "platform/ui/FontFace.h"
 #include "platform/ui/Label.h"
+#include "platform/ui/Palette.h"
 #include "platform/ui/Screen.h"
+#include "platform/ui/detail/TextLayout.h"
 
-#include <QFontMetricsF>
 #include <algorithm>
 #include <cmath>
 
@@ -17,21 +17,14 @@ constexpr double textMargin = 16;
 constexpr double textTop = 20;
 constexpr double titleMessageGap = 4;
 constexpr double buttonHeight = 44;
-constexpr Color boxColor{0.95, 0.95, 0.95, 0.97};
-constexpr Color lineColor{0.78, 0.78, 0.8, 1};
-constexpr Color actionBlue{0, 0.478, 1, 1};
-constexpr Color destructiveRed{1, 0.23, 0.19, 1};
 
 // The height a text takes wrapped at word boundaries into `width`.
 double wrappedHeight(const Label& label, double width) {
     if (label.text().empty())
         return 0;
-    const QFontMetricsF metrics(detail::qtFont(label.font()));
-    const QRectF needed = metrics.boundingRect(QRectF(0, 0, width, 1e6), Qt::TextWordWrap,
-                                               QString::fromStdString(label.text()));
     // The label fits as many lines as its height holds at its line spacing.
-    const double lines = std::max(1.0, std::round(needed.height() / metrics.height()));
-    return std::ceil(lines * metrics.lineSpacing());
+    const auto lines = std::max(1L, detail::wrappedLineCount(label.text(), label.font(), width));
+    return std::ceil(static_cast<double>(lines) * detail::metricsOf(label.font()).lineSpacing);
 }
 
 // The box: title and message, then the buttons under a hairline, side by side when there are
@@ -122,7 +115,7 @@ void AlertController::viewDidLoad() {
     backdrop.setBackgroundColor({0, 0, 0, 0.2});
 
     auto& box = static_cast<AlertBox&>(*panel);
-    box.setBackgroundColor(boxColor);
+    box.setBackgroundColor(palette::alertBackground);
     box.layer().setCornerRadius(14);
     box.setClipsToBounds(true);
     box.title->setText(alertTitle);
@@ -137,11 +130,12 @@ void AlertController::viewDidLoad() {
     }
     for (const auto& action : actionList) {
         auto line = std::make_shared<View>();
-        line->setBackgroundColor(lineColor);
+        line->setBackgroundColor(palette::placeholderGray);
         auto button = std::make_shared<Button>();
         button->setTitle(action->title(), ControlState::normal);
-        button->setTitleColor(action->style() == AlertActionStyle::destructive ? destructiveRed
-                                                                               : actionBlue,
+        button->setTitleColor(action->style() == AlertActionStyle::destructive
+                                  ? palette::systemRed
+                                  : palette::systemBlue,
                               ControlState::normal);
         button->titleLabel().setFont(action->style() == AlertActionStyle::cancel
                                          ? Font::boldSystemFont(17)

@@ -1,6 +1,5 @@
 #include "platform/ui/CollectionView.h"
 
-#include "platform/core/Fatal.h"
 #include "platform/ui/Touch.h"
 
 #include <algorithm>
@@ -31,37 +30,22 @@ void CollectionView::setDataSource(CollectionViewDataSource* dataSource) {
 
 void CollectionView::registerCell(const std::string& reuseIdentifier,
                                   std::function<std::shared_ptr<CollectionViewCell>(Rect)> make) {
-    factories[reuseIdentifier] = std::move(make);
-}
-
-void CollectionView::wrongCellClass(const std::string& reuseIdentifier) {
-    core::fatalError("the cell dequeued for \"" + reuseIdentifier +
-                     "\" is not of the class asked for");
+    reusableCells.registerFactory(reuseIdentifier,
+                                  [make = std::move(make)] { return make(Rect{}); });
 }
 
 std::shared_ptr<CollectionViewCell>
 CollectionView::dequeueReusableCell(const std::string& reuseIdentifier,
                                     const IndexPath& indexPath) {
-    const auto factory = factories.find(reuseIdentifier);
-    if (factory == factories.end()) {
-        core::fatalError("could not dequeue a cell with identifier \"" + reuseIdentifier +
-                         "\": no cell class is registered for it");
-    }
-    auto& spares = spareCells[reuseIdentifier];
     // The cell that showed this item before, if spare: it already looks nearly right.
-    auto spare = std::find_if(spares.begin(), spares.end(),
-                              [&](const auto& cell) { return cell->shownItem == indexPath; });
-    if (spare == spares.end() && !spares.empty())
-        spare = spares.end() - 1;
-    if (spare != spares.end()) {
-        auto cell = *spare;
-        spares.erase(spare);
-        cell->prepareForReuse();
-        return cell;
+    auto [cell, isNew] =
+        reusableCells.dequeue(reuseIdentifier, [&](const CollectionViewCell& spare) {
+            return spare.shownItem == indexPath;
+        });
+    if (isNew) {
+        cell->identifier = reuseIdentifier;
+        addSubview(cell);
     }
-    auto cell = factory->second(Rect{});
-    cell->identifier = reuseIdentifier;
-    addSubview(cell);
     return cell;
 }
 
@@ -91,7 +75,7 @@ void CollectionView::layoutSubviews() {
     if (needsReload) {
         for (auto& [indexPath, cell] : visibleCells) {
             cell->setHighlighted(false);
-            spareCells[cell->identifier].push_back(cell);
+            reusableCells.enqueue(cell->identifier, cell);
         }
         visibleCells.clear();
     }
@@ -118,10 +102,7 @@ void CollectionView::layoutSubviews() {
                 cell->setFrame(frame);
         }
     }
-    for (const auto& [identifier, spares] : spareCells) {
-        for (const auto& cell : spares)
-            cell->setHidden(true);
-    }
+    reusableCells.forEachSpare([](CollectionViewCell& cell) { cell.setHidden(true); });
 }
 
 void CollectionView::setPressedHighlighted(bool highlighted) {

@@ -3,6 +3,7 @@
 #include "platform/ui/CollectionViewCell.h"
 #include "platform/ui/CollectionViewFlowLayout.h"
 #include "platform/ui/IndexPath.h"
+#include "platform/ui/ReuseQueue.h"
 #include "platform/ui/View.h"
 
 #include <functional>
@@ -77,11 +78,8 @@ public:
     template <class Cell>
     std::shared_ptr<Cell> dequeueReusableCell(const std::string& reuseIdentifier,
                                               const IndexPath& indexPath) {
-        auto cell =
-            std::dynamic_pointer_cast<Cell>(dequeueReusableCell(reuseIdentifier, indexPath));
-        if (!cell)
-            wrongCellClass(reuseIdentifier);
-        return cell;
+        return ReuseQueue<CollectionViewCell>::as<Cell>(
+            dequeueReusableCell(reuseIdentifier, indexPath), reuseIdentifier);
     }
 
     void reloadData();
@@ -97,14 +95,12 @@ public:
     void touchesCancelled(const Touch& touch) override;
 
 private:
-    [[noreturn]] static void wrongCellClass(const std::string& reuseIdentifier);
     void setPressedHighlighted(bool highlighted);
 
     std::shared_ptr<CollectionViewFlowLayout> layout;
     CollectionViewDataSource* source = nullptr;
     CollectionViewDelegate* itemDelegate = nullptr;
-    std::map<std::string, std::function<std::shared_ptr<CollectionViewCell>(Rect)>> factories;
-    std::map<std::string, std::vector<std::shared_ptr<CollectionViewCell>>> spareCells;
+    ReuseQueue<CollectionViewCell> reusableCells;
     std::map<IndexPath, std::shared_ptr<CollectionViewCell>> visibleCells;
     bool needsReload = true;
     Size laidOutSize{-1, -1};

@@ -1,7 +1,7 @@
 #include "platform/ui/Constraint.h"
 
 #include "platform/core/Fatal.h"
-#include "platform/ui/LayoutPass.h"
+#include "platform/ui/detail/LayoutPass.h"
 
 #include <algorithm>
 

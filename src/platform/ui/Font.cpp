@@ -1,7 +1,7 @@
 #include "platform/ui/Font.h"
 
 #include "platform/core/Bundle.h"
-#include "platform/ui/FontFace.h"
+#include "platform/ui/detail/FontFace.h"
 
 #include <QFontDatabase>
 #include <QRawFont>

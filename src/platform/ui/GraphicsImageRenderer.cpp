@@ -2,6 +2,7 @@
 
 #include "platform/core/ImageImpl.h"
 #include "platform/ui/Screen.h"
+#include "platform/ui/detail/QtConversions.h"
 
 #include <QBuffer>
 #include <QPainter>
@@ -13,30 +14,20 @@ struct ImageRendererContext::Impl {
     QPainter& painter;
 };
 
-namespace {
-
-QColor toQColor(Color color) {
-    return QColor::fromRgbF(static_cast<float>(color.red), static_cast<float>(color.green),
-                            static_cast<float>(color.blue), static_cast<float>(color.alpha));
-}
-
-QRectF toQRect(Rect rect) {
-    return {rect.minX(), rect.minY(), rect.width(), rect.height()};
-}
-
-} // namespace
+using detail::toQColor;
+using detail::toQRectF;
 
 void ImageRendererContext::fill(Rect rect, Color color) {
     impl.painter.save();
     impl.painter.setCompositionMode(QPainter::CompositionMode_Source);
-    impl.painter.fillRect(toQRect(rect), toQColor(color));
+    impl.painter.fillRect(toQRectF(rect), toQColor(color));
     impl.painter.restore();
 }
 
 void ImageRendererContext::draw(const Image& image, Rect rect) {
     impl.painter.save();
     impl.painter.setRenderHint(QPainter::SmoothPixmapTransform);
-    impl.painter.drawImage(toQRect(rect), image.pixels().implementation().image());
+    impl.painter.drawImage(toQRectF(rect), image.pixels().implementation().image());
     impl.painter.restore();
 }
 

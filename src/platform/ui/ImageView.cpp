@@ -1,10 +1,8 @@
 #include "platform/ui/ImageView.h"
 
 #include "platform/ui/GraphicsContext.h"
-#include "platform/ui/ScaledImageCache.h"
 
 #include <algorithm>
-#include <cmath>
 
 namespace ui {
 namespace {
@@ -72,12 +70,7 @@ void ImageView::drawContent(GraphicsContext& context) const {
     const auto& shown = shownImage();
     if (!shown)
         return;
-    const Rect target = contentRect(contentMode(), bounds().size, shown->size());
-    const QSize devicePixels(
-        std::max(1, static_cast<int>(std::lround(target.width() * context.pixelsPerPoint))),
-        std::max(1, static_cast<int>(std::lround(target.height() * context.pixelsPerPoint))));
-    context.painter.drawImage(QPointF(target.minX(), target.minY()),
-                              detail::scaledImage(*shown, devicePixels, context.pixelsPerPoint));
+    context.drawImage(*shown, contentRect(contentMode(), bounds().size, shown->size()));
 }
 
 } // namespace ui

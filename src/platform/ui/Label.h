@@ -40,6 +40,8 @@ public:
     void setNumberOfLines(int numberOfLines);
 
     Size intrinsicContentSize() const override;
+    // With any number of lines other than 1.
+    bool wrapsText() const override;
 
     // The lines the text is drawn on in the current bounds, for tests.
     std::vector<std::string> shownLines() const;

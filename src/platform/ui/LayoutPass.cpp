@@ -1,8 +1,7 @@
-#include "platform/ui/LayoutPass.h"
+#include "platform/ui/detail/LayoutPass.h"
 
 #include "platform/core/Console.h"
-#include "platform/ui/Label.h"
-#include "platform/ui/LinearSystem.h"
+#include "platform/ui/detail/LinearSystem.h"
 
 #include <algorithm>
 #include <cmath>
@@ -10,13 +9,9 @@
 #include <vector>
 
 namespace ui::detail {
-namespace {
 
-using Term = LinearSystem::Term;
-
-// Each item has four unknowns, its edges in the root's coordinates.
-enum Edge : std::size_t { minX = 0, maxX = 1, minY = 2, maxY = 3 };
-
+// The items of the constraints and every view above them, parents before children. Each item
+// has four unknowns, its edges in the root's coordinates, numbered from its base.
 class Unknowns {
 public:
     std::size_t add(LayoutItem* item) {
@@ -33,6 +28,12 @@ private:
     std::map<LayoutItem*, std::size_t> bases;
     std::vector<LayoutItem*> order;
 };
+
+namespace {
+
+using Term = LinearSystem::Term;
+
+enum Edge : std::size_t { minX = 0, maxX = 1, minY = 2, maxY = 3 };
 
 void appendAttribute(std::vector<Term>& terms, std::size_t base, LayoutAttribute attribute,
                      double factor) {
@@ -93,7 +94,21 @@ void LayoutPass::run() {
     layoutSubviewsTopDown(root);
 }
 
+// Equations go in by importance: each is kept only where those before it leave room.
 void LayoutPass::solveConstraints() {
+    const std::vector<InstalledConstraint*> installed = installedConstraints();
+    if (installed.empty())
+        return;
+    const Unknowns unknowns = unknownsOf(installed);
+    LinearSystem system(unknowns.items().size() * 4);
+    holdPlacedItems(system, unknowns);
+    addConstraints(system, unknowns, installed);
+    addIntrinsicSizes(system, unknowns);
+    keepOpenItemsWhereTheyAre(system, unknowns);
+    placeConstrainedViews(system, unknowns);
+}
+
+std::vector<InstalledConstraint*> LayoutPass::installedConstraints() const {
     std::vector<InstalledConstraint*> installed;
     auto collect = [&installed](auto& self, View& view) -> void {
         for (const auto& constraint : view.constraints)
@@ -102,10 +117,10 @@ void LayoutPass::solveConstraints() {
             self(self, *child);
     };
     collect(collect, root);
-    if (installed.empty())
-        return;
+    return installed;
+}
 
-    // The items of the constraints and every view above them, parents before children.
+Unknowns LayoutPass::unknownsOf(const std::vector<InstalledConstraint*>& installed) {
     Unknowns unknowns;
     auto addWithAncestors = [&](LayoutItem* item) {
         std::vector<LayoutItem*> chain{item};
@@ -121,17 +136,18 @@ void LayoutPass::solveConstraints() {
         if (constraint->definition.secondItem)
             addWithAncestors(constraint->definition.secondItem);
     }
+    return unknowns;
+}
 
-    LinearSystem system(unknowns.items().size() * 4);
+// What holds views where they are: the root, frames set by hand, and guides on their views.
+void LayoutPass::holdPlacedItems(LinearSystem& system, const Unknowns& unknowns) const {
+    constexpr std::size_t absolute = static_cast<std::size_t>(-1);
     auto pin = [&](std::size_t variable, std::size_t relativeTo, double offset) {
         std::vector<Term> terms{{variable, 1}};
-        if (relativeTo != static_cast<std::size_t>(-1))
+        if (relativeTo != absolute)
             terms.push_back({relativeTo, -1});
-        return system.add(terms, offset);
+        system.add(terms, offset);
     };
-    constexpr std::size_t absolute = static_cast<std::size_t>(-1);
-
-    // What holds views where they are: the root, frames set by hand, and guides on their views.
     for (LayoutItem* item : unknowns.items()) {
         const std::size_t base = unknowns.base(item);
         View& view = item->owningView();
@@ -157,7 +173,11 @@ void LayoutPass::solveConstraints() {
             pin(base + maxY, parentBase + minY, frame.maxY());
         }
     }
+}
 
+// In order of installation; one that contradicts those before it is ignored, said once.
+void LayoutPass::addConstraints(LinearSystem& system, const Unknowns& unknowns,
+                                const std::vector<InstalledConstraint*>& installed) {
     for (InstalledConstraint* constraint : installed) {
         const ConstraintDefinition& rule = constraint->definition;
         std::vector<Term> terms;
@@ -172,12 +192,14 @@ void LayoutPass::solveConstraints() {
             core::printLine("Unable to simultaneously satisfy constraints: one is ignored");
         }
     }
+}
 
-    // Intrinsic sizes, largest first: where constraints tie two views' sizes together (two labels
-    // sharing both edges), the larger content keeps its size and the smaller view grows to it, as
-    // the default priorities do on the phone (a view resists shrinking below its content more
-    // than growing beyond it). The widths of texts that may wrap onto several lines come last,
-    // shortest first: a short text keeps its line and a long one wraps in the room left to it.
+// Intrinsic sizes, largest first: where constraints tie two views' sizes together (two labels
+// sharing both edges), the larger content keeps its size and the smaller view grows to it, as
+// the default priorities do on the phone (a view resists shrinking below its content more than
+// growing beyond it). The widths of texts that may wrap onto several lines come last, shortest
+// first: a short text keeps its line and a long one wraps in the room left to it.
+void LayoutPass::addIntrinsicSizes(LinearSystem& system, const Unknowns& unknowns) {
     struct IntrinsicSize {
         std::size_t low;
         std::size_t high;
@@ -191,10 +213,8 @@ void LayoutPass::solveConstraints() {
             continue;
         const std::size_t base = unknowns.base(item);
         const Size intrinsic = view.intrinsicContentSize();
-        const auto* label = dynamic_cast<const Label*>(&view);
-        const bool wraps = label != nullptr && label->numberOfLines() != 1;
         if (intrinsic.width >= 0)
-            intrinsicSizes.push_back({base + minX, base + maxX, intrinsic.width, wraps});
+            intrinsicSizes.push_back({base + minX, base + maxX, intrinsic.width, view.wrapsText()});
         if (intrinsic.height >= 0)
             intrinsicSizes.push_back({base + minY, base + maxY, intrinsic.height, false});
     }
@@ -206,8 +226,10 @@ void LayoutPass::solveConstraints() {
                      });
     for (const IntrinsicSize& size : intrinsicSizes)
         system.add({{size.high, 1}, {size.low, -1}}, size.length);
+}
 
-    // Whatever is still open keeps its size, then its place.
+// Whatever is still open keeps its size, then its place.
+void LayoutPass::keepOpenItemsWhereTheyAre(LinearSystem& system, const Unknowns& unknowns) const {
     for (LayoutItem* item : unknowns.items()) {
         const std::size_t base = unknowns.base(item);
         const Rect now = currentRect(item, root);
@@ -216,7 +238,10 @@ void LayoutPass::solveConstraints() {
         system.add({{base + maxY, 1}, {base + minY, -1}}, now.height());
         system.add({{base + minY, 1}}, now.minY());
     }
+}
 
+// Constraint-placed views take their solved frames, on the pixel grid.
+void LayoutPass::placeConstrainedViews(const LinearSystem& system, const Unknowns& unknowns) {
     auto onPixelGrid = [this](double value) {
         return std::round(value * pixelsPerPoint) / pixelsPerPoint;
     };

@@ -1,4 +1,4 @@
-#include "platform/ui/LiftedRow.h"
+#include "platform/ui/detail/LiftedRow.h"
 
 #include "platform/core/RunLoop.h"
 #include "platform/core/Timer.h"

@@ -1,4 +1,4 @@
-#include "platform/ui/LinearSystem.h"
+#include "platform/ui/detail/LinearSystem.h"
 
 #include <algorithm>
 #include <cmath>

@@ -3,8 +3,8 @@
 #include "platform/ui/Control.h"
 #include "platform/ui/GraphicsContext.h"
 #include "platform/ui/Label.h"
+#include "platform/ui/Path.h"
 
-#include <QPainterPath>
 #include <algorithm>
 
 namespace ui {
@@ -44,22 +44,16 @@ public:
 
 protected:
     void drawContent(GraphicsContext& context) const override {
-        const Color colourOfTint = tintColor();
-        QPainterPath chevron;
+        Color colour = tintColor();
+        if (isHighlighted())
+            colour.alpha = 0.4;
+        Path chevron;
         const double middle = bounds().height() / 2;
         const double left = sideMargin / 2;
-        chevron.moveTo(left + chevronWidth * 0.75, middle - 10);
-        chevron.lineTo(left + chevronWidth * 0.1, middle);
-        chevron.lineTo(left + chevronWidth * 0.75, middle + 10);
-        QColor colour = QColor::fromRgbF(
-            static_cast<float>(colourOfTint.red), static_cast<float>(colourOfTint.green),
-            static_cast<float>(colourOfTint.blue),
-            static_cast<float>(isHighlighted() ? 0.4 : colourOfTint.alpha));
-        context.painter.save();
-        context.painter.setRenderHint(QPainter::Antialiasing);
-        context.painter.setPen(QPen(colour, 3, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
-        context.painter.drawPath(chevron);
-        context.painter.restore();
+        chevron.moveTo({left + chevronWidth * 0.75, middle - 10});
+        chevron.lineTo({left + chevronWidth * 0.1, middle});
+        chevron.lineTo({left + chevronWidth * 0.75, middle + 10});
+        context.strokePath(chevron, colour, 3);
     }
 };
 

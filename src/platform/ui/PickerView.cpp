@@ -1,9 +1,10 @@
 #include "platform/ui/PickerView.h"
 
 #include "platform/ui/GraphicsContext.h"
+#include "platform/ui/Palette.h"
+#include "platform/ui/Path.h"
 #include "platform/ui/Touch.h"
 
-#include <QLinearGradient>
 #include <algorithm>
 #include <cmath>
 
@@ -14,11 +15,10 @@ constexpr double touchSlop = 10;
 // How far the wheel turns for one row: a notch.
 constexpr double wheelPointsPerRow = 40;
 constexpr double edgeOpacity = 0.85;
-constexpr Color bandColor{0.46, 0.46, 0.5, 0.24};
 
-QColor toQColor(Color color, double alpha) {
-    return QColor::fromRgbF(static_cast<float>(color.red), static_cast<float>(color.green),
-                            static_cast<float>(color.blue), static_cast<float>(alpha));
+Color withAlpha(Color color, double alpha) {
+    color.alpha = alpha;
+    return color;
 }
 
 void bringToFront(View& parent, const std::shared_ptr<View>& child) {
@@ -50,12 +50,11 @@ protected:
         Color fade = picker.backgroundColor();
         if (fade.alpha == 0)
             fade = Color::blackColor();
-        QLinearGradient gradient(0, 0, 0, height);
-        gradient.setColorAt(0, toQColor(fade, edgeOpacity));
-        gradient.setColorAt(bandTop / height, toQColor(fade, 0));
-        gradient.setColorAt((bandTop + bandHeight) / height, toQColor(fade, 0));
-        gradient.setColorAt(1, toQColor(fade, edgeOpacity));
-        context.painter.fillRect(QRectF(0, 0, bounds().width(), height), gradient);
+        context.fillVerticalGradient(bounds(),
+                                     {{0, withAlpha(fade, edgeOpacity)},
+                                      {bandTop / height, withAlpha(fade, 0)},
+                                      {(bandTop + bandHeight) / height, withAlpha(fade, 0)},
+                                      {1, withAlpha(fade, edgeOpacity)}});
     }
 
 private:
@@ -213,14 +212,9 @@ void PickerView::drawContent(GraphicsContext& context) const {
         bandHeight = std::max(bandHeight, column.rowHeight);
     }
     total += columnSpacing * (static_cast<double>(columns.size()) - 1);
-    const QRectF band((bounds().width() - total) / 2, (bounds().height() - bandHeight) / 2, total,
-                      bandHeight);
-    context.painter.save();
-    context.painter.setRenderHint(QPainter::Antialiasing);
-    context.painter.setPen(Qt::NoPen);
-    context.painter.setBrush(toQColor(bandColor, bandColor.alpha));
-    context.painter.drawRoundedRect(band, 8, 8);
-    context.painter.restore();
+    const Rect band = makeRect((bounds().width() - total) / 2, (bounds().height() - bandHeight) / 2,
+                               total, bandHeight);
+    context.fillPath(Path::roundedRect(band, 8), palette::controlFill);
 }
 
 std::optional<int> PickerView::componentAt(Point point) {

@@ -1,4 +1,4 @@
-#include "platform/ui/Presentation.h"
+#include "platform/ui/detail/Presentation.h"
 
 #include "platform/core/Console.h"
 #include "platform/core/RunLoop.h"

@@ -1,4 +1,4 @@
-#include "platform/ui/ScaledImageCache.h"
+#include "platform/ui/detail/ScaledImageCache.h"
 
 #include "platform/core/ImageImpl.h"
 

@@ -2,9 +2,10 @@
 
 #include "platform/ui/GraphicsContext.h"
 #include "platform/ui/Label.h"
+#include "platform/ui/Palette.h"
+#include "platform/ui/Path.h"
 #include "platform/ui/Touch.h"
 
-#include <QPainterPath>
 #include <algorithm>
 
 namespace ui {
@@ -13,13 +14,6 @@ namespace {
 constexpr double selectionInset = 2;
 constexpr double selectionCornerRadius = 6;
 constexpr double titlePadding = 12;
-const Color unselectedFill{0.46, 0.46, 0.5, 0.24};
-const Color separatorColor{0.6, 0.6, 0.62, 0.4};
-
-QColor toQColor(Color color) {
-    return QColor::fromRgbF(static_cast<float>(color.red), static_cast<float>(color.green),
-                            static_cast<float>(color.blue), static_cast<float>(color.alpha));
-}
 
 } // namespace
 
@@ -100,27 +94,22 @@ void SegmentedControl::touchesEnded(const Touch& touch) {
 }
 
 void SegmentedControl::drawContent(GraphicsContext& context) const {
-    QPainter& painter = context.painter;
-    painter.save();
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.fillRect(QRectF(0, 0, bounds().width(), bounds().height()), toQColor(unselectedFill));
+    context.fillRect(bounds(), palette::controlFill, EdgeBlending::antialiased);
     for (int i = 1; i < numberOfSegments(); ++i) {
         if (i == selected || i - 1 == selected)
             continue;
         const double x = segmentFrame(i).minX();
-        painter.fillRect(QRectF(x - 0.5, bounds().height() * 0.25, 1, bounds().height() * 0.5),
-                         toQColor(separatorColor));
+        context.fillRect(makeRect(x - 0.5, bounds().height() * 0.25, 1, bounds().height() * 0.5),
+                         palette::segmentSeparator, EdgeBlending::antialiased);
     }
     if (selected != noSegment) {
         const Rect frame = segmentFrame(selected);
-        QPainterPath selection;
-        selection.addRoundedRect(QRectF(frame.minX() + selectionInset, selectionInset,
-                                        frame.width() - 2 * selectionInset,
-                                        frame.height() - 2 * selectionInset),
-                                 selectionCornerRadius, selectionCornerRadius);
-        painter.fillPath(selection, toQColor(selectedTint));
+        context.fillPath(Path::roundedRect(makeRect(frame.minX() + selectionInset, selectionInset,
+                                                    frame.width() - 2 * selectionInset,
+                                                    frame.height() - 2 * selectionInset),
+                                           selectionCornerRadius),
+                         selectedTint);
     }
-    painter.restore();
 }
 
 } // namespace ui

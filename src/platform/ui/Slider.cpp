@@ -1,9 +1,9 @@
 #include "platform/ui/Slider.h"
 
 #include "platform/ui/GraphicsContext.h"
+#include "platform/ui/Path.h"
 #include "platform/ui/Touch.h"
 
-#include <QPainterPath>
 #include <algorithm>
 
 namespace ui {
@@ -11,11 +11,8 @@ namespace {
 
 // The thumb can be caught a little outside its circle, as a finger would.
 constexpr double grabMargin = 8;
-
-QColor toQColor(Color color) {
-    return QColor::fromRgbF(static_cast<float>(color.red), static_cast<float>(color.green),
-                            static_cast<float>(color.blue), static_cast<float>(color.alpha));
-}
+// A faint shadow under the thumb, so that a white thumb still shows on a light track.
+constexpr Color thumbShadow{0, 0, 0, 40.0 / 255};
 
 } // namespace
 
@@ -119,27 +116,20 @@ void Slider::touchesCancelled(const Touch&) {
 }
 
 void Slider::drawContent(GraphicsContext& context) const {
-    QPainter& painter = context.painter;
-    painter.save();
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setPen(Qt::NoPen);
     const Rect knob = thumbRect();
     const double trackTop = (bounds().height() - trackHeight) / 2;
-    const double radius = trackHeight / 2;
-    QPainterPath whole;
-    whole.addRoundedRect(QRectF(0, trackTop, bounds().width(), trackHeight), radius, radius);
-    painter.setClipPath(whole);
-    painter.fillRect(QRectF(0, trackTop, knob.midX(), trackHeight), toQColor(minimumTrack));
-    painter.fillRect(QRectF(knob.midX(), trackTop, bounds().width() - knob.midX(), trackHeight),
-                     toQColor(maximumTrack));
-    painter.setClipping(false);
-    // A faint shadow so that a white thumb still shows on a light track.
-    painter.setBrush(QColor(0, 0, 0, 40));
-    painter.drawEllipse(
-        QRectF(knob.minX() - 0.5, knob.minY() + 0.5, knob.width() + 1, knob.height() + 1));
-    painter.setBrush(toQColor(thumb));
-    painter.drawEllipse(QRectF(knob.minX(), knob.minY(), knob.width(), knob.height()));
-    painter.restore();
+    context.save();
+    context.clip(
+        Path::roundedRect(makeRect(0, trackTop, bounds().width(), trackHeight), trackHeight / 2));
+    context.fillRect(makeRect(0, trackTop, knob.midX(), trackHeight), minimumTrack,
+                     EdgeBlending::antialiased);
+    context.fillRect(makeRect(knob.midX(), trackTop, bounds().width() - knob.midX(), trackHeight),
+                     maximumTrack, EdgeBlending::antialiased);
+    context.restore();
+    context.fillEllipse(
+        makeRect(knob.minX() - 0.5, knob.minY() + 0.5, knob.width() + 1, knob.height() + 1),
+        thumbShadow);
+    context.fillEllipse(knob, thumb);
 }
 
 } // namespace ui

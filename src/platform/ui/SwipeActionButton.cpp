@@ -1,4 +1,4 @@
-#include "platform/ui/SwipeActionButton.h"
+#include "platform/ui/detail/SwipeActionButton.h"
 
 #include <algorithm>
 

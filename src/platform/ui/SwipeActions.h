@@ -2,6 +2,7 @@
 
 #include "platform/ui/Color.h"
 #include "platform/ui/Image.h"
+#include "platform/ui/Palette.h"
 
 #include <functional>
 #include <memory>
@@ -27,8 +28,8 @@ public:
 
     ContextualAction(ContextualActionStyle style, std::string title, Handler handler)
         : actionStyle(style), actionTitle(std::move(title)), action(std::move(handler)),
-          background(style == ContextualActionStyle::destructive ? Color{1, 0.23, 0.19, 1}
-                                                                 : Color{0.56, 0.56, 0.58, 1}) {}
+          background(style == ContextualActionStyle::destructive ? palette::systemRed
+                                                                 : palette::systemGray) {}
 
     ContextualActionStyle style() const { return actionStyle; }
     const std::string& title() const { return actionTitle; }

@@ -2,12 +2,11 @@
 
 #include "platform/ui/GraphicsContext.h"
 #include "platform/ui/Label.h"
-#include "platform/ui/ScaledImageCache.h"
+#include "platform/ui/Palette.h"
 #include "platform/ui/TabBarItem.h"
 #include "platform/ui/Touch.h"
 
 #include <algorithm>
-#include <cmath>
 
 namespace ui {
 namespace {
@@ -24,26 +23,6 @@ std::vector<TabBar*>& liveBars() {
 void redrawLiveBars() {
     for (TabBar* bar : liveBars())
         bar->setNeedsDisplay();
-}
-
-QColor toQColor(Color color) {
-    return QColor::fromRgbF(static_cast<float>(color.red), static_cast<float>(color.green),
-                            static_cast<float>(color.blue), static_cast<float>(color.alpha));
-}
-
-// Draws `image` into `target` as a template: its alpha in `color`.
-void drawTemplate(GraphicsContext& context, const Image& image, Rect target, Color color) {
-    const QSize devicePixels(
-        std::max(1, static_cast<int>(std::lround(target.width() * context.pixelsPerPoint))),
-        std::max(1, static_cast<int>(std::lround(target.height() * context.pixelsPerPoint))));
-    QImage tinted = detail::scaledImage(image, devicePixels, context.pixelsPerPoint)
-                        .convertToFormat(QImage::Format_ARGB32_Premultiplied);
-    {
-        QPainter painter(&tinted);
-        painter.setCompositionMode(QPainter::CompositionMode_SourceIn);
-        painter.fillRect(QRect(QPoint(0, 0), tinted.size()), toQColor(color));
-    }
-    context.painter.drawImage(QPointF(target.minX(), target.minY()), tinted);
 }
 
 } // namespace
@@ -89,7 +68,7 @@ public:
 protected:
     void drawContent(GraphicsContext& context) const override {
         if (image)
-            drawTemplate(context, *image, imageFrame(), tint);
+            context.drawTemplateImage(*image, imageFrame(), tint);
     }
 
 private:
@@ -176,7 +155,7 @@ Color TabBar::effectiveBackgroundColor() const {
         return *barTint;
     if (auto color = appearance().barTintColor())
         return *color;
-    return {0.97, 0.97, 0.97, 0.94};
+    return palette::barBackground;
 }
 
 Rect TabBar::itemFrame(std::size_t index) const {
@@ -206,20 +185,13 @@ void TabBar::layoutSubviews() {
 }
 
 void TabBar::drawContent(GraphicsContext& context) const {
-    context.painter.fillRect(QRectF(0, 0, bounds().width(), bounds().height()),
-                             toQColor(effectiveBackgroundColor()));
+    context.fillRect(bounds(), effectiveBackgroundColor());
     const auto indicator = selectionIndicatorImage();
     const auto at = std::find(tabItems.begin(), tabItems.end(), selected);
     if (!indicator || at == tabItems.end())
         return;
     const Rect item = itemFrame(static_cast<std::size_t>(at - tabItems.begin()));
-    const Size size = indicator->size();
-    const QSize devicePixels(
-        std::max(1, static_cast<int>(std::lround(size.width * context.pixelsPerPoint))),
-        std::max(1, static_cast<int>(std::lround(size.height * context.pixelsPerPoint))));
-    context.painter.drawImage(
-        QPointF(item.minX(), item.minY()),
-        detail::scaledImage(*indicator, devicePixels, context.pixelsPerPoint));
+    context.drawImage(*indicator, {item.origin, indicator->size()});
 }
 
 std::optional<std::size_t> TabBar::itemIndexAt(Point point) const {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/ui/Image.h"
+#include "platform/ui/Palette.h"
 #include "platform/ui/View.h"
 
 #include <memory>
@@ -25,7 +26,7 @@ public:
 // backgroundColor overrides it.
 class TabBarAppearance {
 public:
-    void configureWithOpaqueBackground() { background = Color{0.97, 0.97, 0.97, 1}; }
+    void configureWithOpaqueBackground() { background = palette::opaqueBarBackground; }
     std::optional<Color> backgroundColor() const { return background; }
     void setBackgroundColor(Color color) { background = color; }
 
@@ -109,7 +110,7 @@ private:
     TabBarItem* selected = nullptr;
     TabBarDelegate* barDelegate = nullptr;
     std::optional<Color> barTint;
-    Color unselectedTint{0.6, 0.6, 0.6, 1};
+    Color unselectedTint = palette::unselectedTabItem;
     TabBarAppearance standard;
     TabBarAppearance scrollEdge;
     std::optional<Image> ownIndicator;

@@ -2,6 +2,7 @@
 
 #include "platform/ui/DragDrop.h"
 #include "platform/ui/IndexPath.h"
+#include "platform/ui/ReuseQueue.h"
 #include "platform/ui/SwipeActions.h"
 #include "platform/ui/TableViewCell.h"
 #include "platform/ui/View.h"
@@ -147,11 +148,8 @@ public:
     template <class Cell>
     std::shared_ptr<Cell> dequeueReusableCell(const std::string& reuseIdentifier,
                                               const IndexPath& indexPath) {
-        auto cell =
-            std::dynamic_pointer_cast<Cell>(dequeueReusableCell(reuseIdentifier, indexPath));
-        if (!cell)
-            wrongCellClass(reuseIdentifier);
-        return cell;
+        return ReuseQueue<TableViewCell>::as<Cell>(dequeueReusableCell(reuseIdentifier, indexPath),
+                                                   reuseIdentifier);
     }
 
     void reloadData();
@@ -223,7 +221,6 @@ private:
     struct RowDrag;
     struct Tracking;
 
-    [[noreturn]] static void wrongCellClass(const std::string& reuseIdentifier);
     void computeRowGeometry();
     double rowsTop() const;
     double contentHeight() const;
@@ -248,8 +245,7 @@ private:
     TableViewDelegate* rowDelegate = nullptr;
     TableViewDragDelegate* dragSource = nullptr;
     TableViewDropDelegate* dropTarget = nullptr;
-    std::map<std::string, std::function<std::shared_ptr<TableViewCell>()>> factories;
-    std::map<std::string, std::vector<std::shared_ptr<TableViewCell>>> spareCells;
+    ReuseQueue<TableViewCell> reusableCells;
     std::map<IndexPath, std::shared_ptr<TableViewCell>> shownCells;
     std::shared_ptr<View> header;
     std::shared_ptr<View> footer;

@@ -1,14 +1,11 @@
 #include "platform/ui/TableViewCell.h"
 
 #include "platform/ui/GraphicsContext.h"
+#include "platform/ui/Palette.h"
 #include "platform/ui/Window.h"
 
 namespace ui {
 namespace {
-
-constexpr Color selectedBackgroundColor{0.23, 0.23, 0.24, 1};
-constexpr Color separatorColor{0.33, 0.33, 0.35, 1};
-constexpr Color gripColor{0.56, 0.56, 0.58, 1};
 
 // The three short bars of the reorder control, centred in its bounds.
 class ReorderGrip final : public View {
@@ -17,12 +14,9 @@ protected:
         const double barWidth = 18;
         const double left = (bounds().width() - barWidth) / 2;
         const double middle = bounds().height() / 2;
-        const QColor colour =
-            QColor::fromRgbF(static_cast<float>(gripColor.red), static_cast<float>(gripColor.green),
-                             static_cast<float>(gripColor.blue));
-        for (int bar = -1; bar <= 1; ++bar) {
-            context.painter.fillRect(QRectF(left, middle + bar * 5 - 1, barWidth, 2), colour);
-        }
+        for (int bar = -1; bar <= 1; ++bar)
+            context.fillRect(makeRect(left, middle + bar * 5 - 1, barWidth, 2),
+                             palette::systemGray);
     }
 };
 
@@ -32,13 +26,13 @@ TableViewCell::TableViewCell(TableViewCellStyle, std::string reuseIdentifier)
     : selectedBackground(std::make_shared<View>()), contentArea(std::make_shared<View>()),
       reorderControl(std::make_shared<ReorderGrip>()), separator(std::make_shared<View>()),
       cellReuseIdentifier(std::move(reuseIdentifier)) {
-    selectedBackground->setBackgroundColor(selectedBackgroundColor);
+    selectedBackground->setBackgroundColor(palette::cellSelectedBackground);
     selectedBackground->setHidden(true);
     selectedBackground->setUserInteractionEnabled(false);
     reorderControl->setHidden(true);
     // The table tells a press on the grip from a press on the row by where it lands.
     reorderControl->setUserInteractionEnabled(false);
-    separator->setBackgroundColor(separatorColor);
+    separator->setBackgroundColor(palette::cellSeparator);
     separator->setUserInteractionEnabled(false);
     addSubview(selectedBackground);
     addSubview(contentArea);

@@ -3,9 +3,9 @@
 #include "platform/core/RunLoop.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/ViewController.h"
-#include "platform/ui/ViewPainter.h"
 #include "platform/ui/Window.h"
-#include "platform/ui/WindowImpl.h"
+#include "platform/ui/detail/ViewPainter.h"
+#include "platform/ui/detail/WindowImpl.h"
 
 #include <QCoreApplication>
 #include <QKeyEvent>

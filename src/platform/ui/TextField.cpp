@@ -1,12 +1,13 @@
 #include "platform/ui/TextField.h"
 
-#include "platform/ui/FontFace.h"
 #include "platform/ui/GraphicsContext.h"
+#include "platform/ui/Palette.h"
+#include "platform/ui/Path.h"
 #include "platform/ui/Touch.h"
 #include "platform/ui/Window.h"
+#include "platform/ui/detail/TextLayout.h"
 
-#include <QFontMetricsF>
-#include <QPainterPath>
+#include <algorithm>
 
 namespace ui {
 namespace {
@@ -14,11 +15,10 @@ namespace {
 constexpr double roundedTextInset = 7;
 constexpr double clearButtonSide = 19;
 constexpr double clearButtonMargin = 6;
-constexpr Color placeholderGrey{0.78, 0.78, 0.8, 1};
 
-QColor toQColor(Color color) {
-    return QColor::fromRgbF(static_cast<float>(color.red), static_cast<float>(color.green),
-                            static_cast<float>(color.blue), static_cast<float>(color.alpha));
+// UTF-8 bytes after the first of a character's look like 10xxxxxx.
+bool continuesCharacter(char byte) {
+    return (static_cast<unsigned char>(byte) & 0xC0) == 0x80;
 }
 
 } // namespace
@@ -130,12 +130,15 @@ void TextField::insertText(const std::string& text) {
 }
 
 void TextField::deleteBackward() {
-    QString text = QString::fromStdString(content);
-    if (text.isEmpty())
+    if (content.empty())
         return;
-    // One character, which may be a pair of UTF-16 units.
-    text.chop(text.size() >= 2 && text.at(text.size() - 1).isLowSurrogate() ? 2 : 1);
-    edited(text.toStdString());
+    // One character, however many bytes it takes.
+    std::string text = content;
+    std::size_t end = text.size() - 1;
+    while (end > 0 && continuesCharacter(text[end]))
+        --end;
+    text.erase(end);
+    edited(std::move(text));
 }
 
 void TextField::insertReturn() {
@@ -157,62 +160,59 @@ void TextField::touchesEnded(const Touch& touch) {
 }
 
 void TextField::drawContent(GraphicsContext& context) const {
-    QPainter& painter = context.painter;
-    painter.save();
-    painter.setRenderHint(QPainter::Antialiasing);
-    const QRectF whole(0, 0, bounds().width(), bounds().height());
     if (border == TextBorderStyle::roundedRect) {
-        painter.setPen(QPen(QColor::fromRgbF(0.8F, 0.8F, 0.8F), 0.5));
-        painter.setBrush(Qt::NoBrush);
-        painter.drawRoundedRect(whole.adjusted(0.25, 0.25, -0.25, -0.25), 5, 5);
+        const double inset = 0.25;
+        context.strokePath(Path::roundedRect(makeRect(inset, inset, bounds().width() - 2 * inset,
+                                                      bounds().height() - 2 * inset),
+                                             5),
+                           palette::textFieldBorder, 0.5);
     }
 
     const double left = border == TextBorderStyle::roundedRect ? roundedTextInset : 0;
     const double right = showsClearButton() ? clearButtonMargin * 2 + clearButtonSide : left;
-    const QRectF textArea(left, 0, std::max(0.0, bounds().width() - left - right),
-                          bounds().height());
+    const Rect textArea =
+        makeRect(left, 0, std::max(0.0, bounds().width() - left - right), bounds().height());
     const bool showsPlaceholder = content.empty();
-    const QFont font =
-        detail::qtFont(showsPlaceholder ? placeholderLook.font.value_or(textFont) : textFont);
-    const QFontMetricsF metrics(font);
-    const QString shown = QString::fromStdString(showsPlaceholder ? placeholderText : content);
-    const double lineHeight = metrics.height();
+    const Font& font = showsPlaceholder ? placeholderLook.font.value_or(textFont) : textFont;
+    const detail::FontMetrics metrics = detail::metricsOf(font);
+    const std::string& shown = showsPlaceholder ? placeholderText : content;
+    const double lineHeight = metrics.height;
     double top = (bounds().height() - lineHeight) / 2;
     if (verticalAlignment == ContentVerticalAlignment::top)
         top = 0;
     if (verticalAlignment == ContentVerticalAlignment::bottom)
         top = bounds().height() - lineHeight;
-    const double textWidth = metrics.horizontalAdvance(shown);
+    const double textWidth = detail::textWidth(shown, font);
     // While editing, a text longer than the field shows its end, where the caret is.
-    double x = textArea.left();
+    double x = textArea.minX();
     if (editing && !showsPlaceholder && textWidth > textArea.width())
-        x = textArea.right() - textWidth;
+        x = textArea.maxX() - textWidth;
 
-    painter.setClipRect(textArea);
-    painter.setFont(font);
-    painter.setPen(toQColor(
-        showsPlaceholder ? placeholderLook.foregroundColor.value_or(placeholderGrey) : colour));
-    painter.drawText(QPointF(x, top + metrics.ascent()), shown);
+    context.save();
+    context.clip(textArea);
+    context.drawText(shown, {x, top + metrics.ascent}, font,
+                     showsPlaceholder
+                         ? placeholderLook.foregroundColor.value_or(palette::placeholderGray)
+                         : colour);
     if (editing) {
         const double caretX =
-            std::min(textArea.right() - 1, showsPlaceholder ? textArea.left() : x + textWidth);
-        painter.fillRect(QRectF(caretX, top, 2, lineHeight), toQColor(tintColor()));
+            std::min(textArea.maxX() - 1, showsPlaceholder ? textArea.minX() : x + textWidth);
+        context.fillRect(makeRect(caretX, top, 2, lineHeight), tintColor(),
+                         EdgeBlending::antialiased);
     }
-    painter.setClipping(false);
+    context.restore();
 
     if (showsClearButton()) {
         const Rect button = clearButtonFrame();
-        painter.setPen(Qt::NoPen);
-        painter.setBrush(QColor::fromRgbF(0.7F, 0.7F, 0.72F));
-        painter.drawEllipse(QRectF(button.minX(), button.minY(), button.width(), button.height()));
-        painter.setPen(QPen(Qt::black, 1.6, Qt::SolidLine, Qt::RoundCap));
+        context.fillEllipse(button, palette::clearButtonFill);
         const double inset = button.width() * 0.32;
-        painter.drawLine(QPointF(button.minX() + inset, button.minY() + inset),
-                         QPointF(button.maxX() - inset, button.maxY() - inset));
-        painter.drawLine(QPointF(button.maxX() - inset, button.minY() + inset),
-                         QPointF(button.minX() + inset, button.maxY() - inset));
+        Path cross;
+        cross.moveTo({button.minX() + inset, button.minY() + inset});
+        cross.lineTo({button.maxX() - inset, button.maxY() - inset});
+        cross.moveTo({button.maxX() - inset, button.minY() + inset});
+        cross.lineTo({button.minX() + inset, button.maxY() - inset});
+        context.strokePath(cross, Color::blackColor(), 1.6);
     }
-    painter.restore();
 }
 
 } // namespace ui

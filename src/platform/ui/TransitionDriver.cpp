@@ -1,10 +1,10 @@
-#include "platform/ui/TransitionDriver.h"
+#include "platform/ui/detail/TransitionDriver.h"
 
 #include "platform/core/RunLoop.h"
 #include "platform/core/Timer.h"
-#include "platform/ui/ViewPainter.h"
 #include "platform/ui/Window.h"
-#include "platform/ui/WindowImpl.h"
+#include "platform/ui/detail/ViewPainter.h"
+#include "platform/ui/detail/WindowImpl.h"
 
 #include <algorithm>
 
@@ -62,7 +62,7 @@ std::shared_ptr<Transition> View::transition(View& view, double durationSeconds,
         window != nullptr ? const_cast<Window*>(window)->implementation().pixelsPerPoint() : 1.0;
     QImage from = detail::ViewPainter::presentation(view, pixelsPerPoint);
     animations();
-    view.runningTransition = std::make_unique<detail::RunningTransition>(
+    view.runningTransition = std::make_shared<detail::RunningTransition>(
         detail::RunningTransition{std::move(from), handle});
     detail::TransitionDriver::shared().watch(view);
     view.setNeedsDisplay();

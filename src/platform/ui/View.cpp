@@ -1,10 +1,10 @@
 #include "platform/ui/View.h"
 
 #include "platform/ui/GestureRecognizer.h"
-#include "platform/ui/LayoutPass.h"
+#include "platform/ui/Palette.h"
 #include "platform/ui/Touch.h"
-#include "platform/ui/TransitionDriver.h"
 #include "platform/ui/Window.h"
+#include "platform/ui/detail/LayoutPass.h"
 
 #include <algorithm>
 
@@ -169,7 +169,7 @@ Color View::tintColor() const {
         if (view->hasOwnTint)
             return view->tint;
     }
-    return {0, 0.478, 1, 1};
+    return palette::systemBlue;
 }
 
 void View::setTintColor(Color color) {

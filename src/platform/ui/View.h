@@ -159,6 +159,9 @@ public:
     // The size the content wants, noIntrinsicMetric where it wants none.
     virtual Size intrinsicContentSize() const { return {noIntrinsicMetric, noIntrinsicMetric}; }
     void invalidateIntrinsicContentSize();
+    // Whether the content may wrap onto more lines, so that its intrinsic width gives way to its
+    // neighbours': the layout pass sets such widths after all others, shortest first.
+    virtual bool wrapsText() const { return false; }
 
     // Distinct active constraints installed here: those whose items' nearest common ancestor
     // this view is.
@@ -223,7 +226,8 @@ private:
     LayoutGuide safeArea{*this};
     std::vector<std::shared_ptr<detail::InstalledConstraint>> constraints;
 
-    std::unique_ptr<detail::RunningTransition> runningTransition;
+    // Shared only so that views can be destroyed without knowing its picture's type.
+    std::shared_ptr<detail::RunningTransition> runningTransition;
 };
 
 } // namespace ui

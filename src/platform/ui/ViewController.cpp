@@ -1,11 +1,11 @@
 #include "platform/ui/ViewController.h"
 
 #include "platform/ui/NavigationController.h"
-#include "platform/ui/Presentation.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/TabBarController.h"
 #include "platform/ui/TabBarItem.h"
 #include "platform/ui/View.h"
+#include "platform/ui/detail/Presentation.h"
 
 namespace ui {
 

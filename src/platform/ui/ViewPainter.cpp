@@ -1,7 +1,8 @@
-#include "platform/ui/ViewPainter.h"
+#include "platform/ui/detail/ViewPainter.h"
 
 #include "platform/ui/GraphicsContext.h"
-#include "platform/ui/TransitionDriver.h"
+#include "platform/ui/detail/QtConversions.h"
+#include "platform/ui/detail/TransitionDriver.h"
 
 #include <QPainterPath>
 #include <algorithm>
@@ -9,11 +10,6 @@
 
 namespace ui::detail {
 namespace {
-
-QColor toQColor(Color color) {
-    return QColor::fromRgbF(static_cast<float>(color.red), static_cast<float>(color.green),
-                            static_cast<float>(color.blue), static_cast<float>(color.alpha));
-}
 
 QImage blankImage(Size size, double pixelsPerPoint) {
     const int width = static_cast<int>(std::ceil(size.width * pixelsPerPoint));

@@ -1,98 +1,25 @@
 #include "platform/ui/VisualEffectView.h"
 
 #include "platform/ui/GraphicsContext.h"
-#include "platform/ui/ViewPainter.h"
+#include "platform/ui/Palette.h"
 #include "platform/ui/Window.h"
 
-#include <QImage>
-#include <algorithm>
-#include <cmath>
-
 namespace ui {
-namespace {
-
-// The backdrop is blurred at a quarter of a point's resolution: a blur this wide loses nothing
-// finer, and it keeps the cost of a paint small.
-constexpr double backdropPixelsPerPoint = 0.25;
-// The dark style's tint over the blurred backdrop.
-const QColor darkTint = QColor::fromRgbF(0.06F, 0.06F, 0.06F, 0.7F);
-
-// One pass of a box blur along rows (or columns), premultiplied ARGB.
-void boxBlur(QImage& image, int radius, bool alongRows) {
-    const int lines = alongRows ? image.height() : image.width();
-    const int length = alongRows ? image.width() : image.height();
-    std::vector<int> sums(4);
-    std::vector<QRgb> line(static_cast<std::size_t>(length));
-    for (int l = 0; l < lines; ++l) {
-        auto at = [&](int i) -> QRgb& {
-            const int clamped = std::clamp(i, 0, length - 1);
-            auto* row = reinterpret_cast<QRgb*>(image.scanLine(alongRows ? l : clamped));
-            return row[alongRows ? clamped : l];
-        };
-        for (int i = 0; i < length; ++i)
-            line[static_cast<std::size_t>(i)] = at(i);
-        auto sample = [&](int i) {
-            return line[static_cast<std::size_t>(std::clamp(i, 0, length - 1))];
-        };
-        int a = 0, r = 0, g = 0, b = 0;
-        for (int i = -radius; i <= radius; ++i) {
-            const QRgb p = sample(i);
-            a += qAlpha(p), r += qRed(p), g += qGreen(p), b += qBlue(p);
-        }
-        const int count = 2 * radius + 1;
-        for (int i = 0; i < length; ++i) {
-            at(i) = qRgba(r / count, g / count, b / count, a / count);
-            const QRgb out = sample(i - radius);
-            const QRgb in = sample(i + radius + 1);
-            a += qAlpha(in) - qAlpha(out), r += qRed(in) - qRed(out);
-            g += qGreen(in) - qGreen(out), b += qBlue(in) - qBlue(out);
-        }
-    }
-}
-
-} // namespace
 
 VisualEffectView::VisualEffectView(BlurEffectStyle effectStyle) : style(effectStyle) {
 }
 
 void VisualEffectView::drawContent(GraphicsContext& context) const {
-    QPainter& painter = context.painter;
-    const QRectF area(0, 0, bounds().width(), bounds().height());
     // A blur inside a dissolving view is painted again while its own backdrop is taken; that
     // inner paint shows the tint alone instead of taking the backdrop without end.
     static bool takingBackdrop = false;
     const Window* shownIn = takingBackdrop ? nullptr : window();
     if (shownIn != nullptr) {
         takingBackdrop = true;
-        const QImage whole = detail::ViewPainter::renderBehind(*shownIn, *this, 1);
+        context.drawBlurredBackdrop(*shownIn, *this, blurRadius);
         takingBackdrop = false;
-        QImage backdrop =
-            whole
-                .scaled(std::max(1, static_cast<int>(whole.width() * backdropPixelsPerPoint)),
-                        std::max(1, static_cast<int>(whole.height() * backdropPixelsPerPoint)),
-                        Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
-                .convertToFormat(QImage::Format_ARGB32_Premultiplied);
-        if (!backdrop.isNull()) {
-            // Three box passes each way come close to a Gaussian blur.
-            const int radius = std::max(
-                1, static_cast<int>(std::lround(blurRadius * backdropPixelsPerPoint / 1.5)));
-            for (int pass = 0; pass < 3; ++pass) {
-                boxBlur(backdrop, radius, true);
-                boxBlur(backdrop, radius, false);
-            }
-            const Rect inWindow = convert(bounds(), nullptr);
-            const QRectF source(inWindow.minX() * backdropPixelsPerPoint,
-                                inWindow.minY() * backdropPixelsPerPoint,
-                                inWindow.width() * backdropPixelsPerPoint,
-                                inWindow.height() * backdropPixelsPerPoint);
-            painter.save();
-            painter.setRenderHint(QPainter::SmoothPixmapTransform);
-            backdrop.setDevicePixelRatio(1);
-            painter.drawImage(area, backdrop, source);
-            painter.restore();
-        }
     }
-    painter.fillRect(area, darkTint);
+    context.fillRect(bounds(), palette::darkBlurTint);
 }
 
 } // namespace ui

@@ -1,14 +1,14 @@
 #include "platform/ui/Window.h"
 
 #include "platform/core/RunLoop.h"
-#include "platform/ui/LayoutPass.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/TextInput.h"
 #include "platform/ui/Touch.h"
 #include "platform/ui/ViewController.h"
-#include "platform/ui/ViewPainter.h"
 #include "platform/ui/WheelReceiver.h"
-#include "platform/ui/WindowImpl.h"
+#include "platform/ui/detail/LayoutPass.h"
+#include "platform/ui/detail/ViewPainter.h"
+#include "platform/ui/detail/WindowImpl.h"
 
 #include <QCloseEvent>
 #include <QGuiApplication>

@@ -1,4 +1,4 @@
-#include "platform/ui/WindowScale.h"
+#include "platform/ui/detail/WindowScale.h"
 
 #include <algorithm>
 #include <cmath>

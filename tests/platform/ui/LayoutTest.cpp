@@ -119,6 +119,47 @@ TEST_F(Layout, IntrinsicSizeFillsOnlyWhatConstraintsLeaveOpen) {
     EXPECT_EQ(frameOf(*tile).height(), 163) << "a new image changes the intrinsic height";
 }
 
+// A view of a fixed intrinsic width that may or may not wrap its content.
+class SizedContent final : public View {
+public:
+    SizedContent(double contentWidth, bool mayWrap) : width(contentWidth), wraps(mayWrap) {}
+    Size intrinsicContentSize() const override { return {width, noIntrinsicMetric}; }
+    bool wrapsText() const override { return wraps; }
+
+private:
+    double width;
+    bool wraps;
+};
+
+TEST_F(Layout, ContentThatWrapsGivesWayToItsNeighbour) {
+    struct Case {
+        bool wraps;
+        double fixedWidth;
+        double wrappingWidth;
+    };
+    // Two views share 300 points; without wrapping, the larger content keeps its width.
+    for (const Case& c : {Case{false, 50, 250}, Case{true, 200, 100}}) {
+        SCOPED_TRACE(c.wraps);
+        auto fixed = std::make_shared<SizedContent>(200, false);
+        auto wrapping = std::make_shared<SizedContent>(250, c.wraps);
+        for (const auto& view : {fixed, wrapping}) {
+            view->setTranslatesAutoresizingMaskIntoConstraints(false);
+            root->addSubview(view);
+            Constraint::activate({view->topAnchor().constraintEqualTo(root->topAnchor()),
+                                  view->heightAnchor().constraintEqualToConstant(40)});
+        }
+        Constraint::activate({
+            fixed->leftAnchor().constraintEqualTo(root->leftAnchor(), 20),
+            wrapping->leftAnchor().constraintEqualTo(fixed->rightAnchor()),
+            wrapping->rightAnchor().constraintEqualTo(root->leftAnchor(), 320),
+        });
+        EXPECT_EQ(frameOf(*fixed).width(), c.fixedWidth);
+        EXPECT_EQ(frameOf(*wrapping).width(), c.wrappingWidth);
+        fixed->removeFromSuperview();
+        wrapping->removeFromSuperview();
+    }
+}
+
 TEST_F(Layout, AnEqualConstraintActivatedAgainIsSharedNotAdded) {
     auto view = addConstrained();
     auto pin = [&] {

@@ -100,6 +100,19 @@ public:
     std::vector<std::pair<int, int>> chosen;
 };
 
+TEST_F(TextFieldTest, BackspaceTakesOffOneWholeCharacter) {
+    // Characters of two, three and four bytes, and a combining accent, which is one of its own.
+    const std::pair<std::string, std::string> cases[] = {
+        {"Hé", "H"}, {"a\u20AC", "a"}, {"a\U0001F3B9", "a"}, {"\U0001F3B9", ""}, {"e\u0301", "e"}};
+    driver->tap(*first);
+    for (const auto& [typed, left] : cases) {
+        SCOPED_TRACE(typed);
+        first->setText(typed);
+        driver->pressBackspace();
+        EXPECT_EQ(first->text(), left);
+    }
+}
+
 TEST_F(WindowTest, PickerColumnsChooseByDraggingTappingAndTheWheel) {
     Columns columns;
     auto picker = std::make_shared<PickerView>();

@@ -1,4 +1,4 @@
-#include "platform/ui/WindowScale.h"
+#include "platform/ui/detail/WindowScale.h"
 
 #include "platform/core/RunLoop.h"
 #include "platform/ui/TestDriver.h"

@@ -3,7 +3,7 @@
 // Internal to the UI layer: the desktop window behind a ui::Window.
 
 #include "platform/ui/Window.h"
-#include "platform/ui/WindowScale.h"
+#include "platform/ui/detail/WindowScale.h"
 
 #include <QWidget>
 #include <memory>

@@ -5,7 +5,12 @@
 #include "platform/ui/Constraint.h"
 #include "platform/ui/View.h"
 
+#include <vector>
+
 namespace ui::detail {
+
+class LinearSystem;
+class Unknowns;
 
 // One distinct active constraint, installed on the nearest common ancestor (`host`) of its
 // items. Equal constraints activated again share it; it is uninstalled when the last of them is
@@ -30,6 +35,16 @@ public:
 
 private:
     void solveConstraints();
+    // The phases of solveConstraints, in order.
+    std::vector<InstalledConstraint*> installedConstraints() const;
+    static Unknowns unknownsOf(const std::vector<InstalledConstraint*>& installed);
+    void holdPlacedItems(LinearSystem& system, const Unknowns& unknowns) const;
+    static void addConstraints(LinearSystem& system, const Unknowns& unknowns,
+                               const std::vector<InstalledConstraint*>& installed);
+    static void addIntrinsicSizes(LinearSystem& system, const Unknowns& unknowns);
+    void keepOpenItemsWhereTheyAre(LinearSystem& system, const Unknowns& unknowns) const;
+    void placeConstrainedViews(const LinearSystem& system, const Unknowns& unknowns);
+
     void layoutSubviewsTopDown(View& view);
 
     View& root;
