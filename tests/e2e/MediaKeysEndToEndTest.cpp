@@ -4,7 +4,6 @@
 #include "e2e/RunningApp.h"
 #include "support/TestEnvironment.h"
 
-#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <functional>
@@ -29,10 +28,13 @@ double level(const Recording& recording, double fromSeconds, double toSeconds) {
 
 // The level of the last half second the app has recorded.
 double recentLevel(const std::string& wav) {
-    const Recording recording = readFloatWav(wav);
-    const double seconds =
-        static_cast<double>(recording.samples.size() / 2) / std::max(recording.sampleRate, 1);
-    return seconds < 0.5 ? 0 : level(recording, seconds - 0.5, seconds);
+    const std::vector<float> samples = lastRecorded(wav, 0.5);
+    if (samples.size() < 48000)
+        return 0;
+    double sum = 0;
+    for (std::size_t at = 0; at < samples.size(); at += 2)
+        sum += samples[at] * samples[at];
+    return std::sqrt(sum / static_cast<double>(samples.size() / 2));
 }
 
 // These waits are bounded by the wall clock only so that a fault cannot hang the test.

@@ -5,6 +5,7 @@
 
 #include <QFile>
 #include <QtEndian>
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <filesystem>
@@ -128,6 +129,24 @@ double recordedSeconds(const std::string& wavPath) {
     const auto bytes = std::filesystem::file_size(wavPath, error);
     constexpr double headerBytes = 44, bytesPerSecond = 48000 * 2 * 4;
     return error ? 0 : (static_cast<double>(bytes) - headerBytes) / bytesPerSecond;
+}
+
+std::vector<float> lastRecorded(const std::string& wavPath, double seconds) {
+    constexpr std::uintmax_t headerBytes = 44, frameBytes = 2 * sizeof(float);
+    std::error_code error;
+    const auto bytes = std::filesystem::file_size(wavPath, error);
+    if (error || bytes < headerBytes)
+        return {};
+    const std::uintmax_t frames = (bytes - headerBytes) / frameBytes;
+    const std::uintmax_t wanted =
+        std::min<std::uintmax_t>(frames, static_cast<std::uintmax_t>(seconds * 48000));
+    std::ifstream file(wavPath, std::ios::binary);
+    file.seekg(static_cast<std::streamoff>(headerBytes + (frames - wanted) * frameBytes));
+    std::vector<float> samples(wanted * 2);
+    file.read(reinterpret_cast<char*>(samples.data()),
+              static_cast<std::streamsize>(samples.size() * sizeof(float)));
+    samples.resize(static_cast<std::size_t>(file.gcount()) / sizeof(float));
+    return samples;
 }
 
 double colourDistance(QColor a, QColor b) {

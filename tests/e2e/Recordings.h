@@ -27,6 +27,9 @@ Recording readFloatWav(const std::string& path);
 // Seconds of sound that the app has recorded so far: its float stereo WAV file at 48 kHz grows in
 // real time with a valid header.
 double recordedSeconds(const std::string& wavPath);
+// The last `seconds` of that recording (fewer while it is shorter), read from the end of the file
+// alone: interleaved stereo samples.
+std::vector<float> lastRecorded(const std::string& wavPath, double seconds);
 
 // A resource's whole sound, decoded and brought to `sampleRate` as the app's mixer does.
 std::vector<float> decodeForMixer(const std::string& mp3Path, int sampleRate);

@@ -1,23 +1,18 @@
 #include "SqliteQuery.h"
+#include "e2e/Processes.h"
 #include "platform/store/Store.h"
 #include "platform/store/TestRecords.h"
 #include "support/TestEnvironment.h"
 
-#include <cerrno>
 #include <cstdint>
-#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <optional>
-#include <spawn.h>
 #include <sqlite3.h>
-#include <sys/wait.h>
 #include <unistd.h>
-
-extern char** environ;
 
 using namespace store_test;
 
@@ -62,38 +57,11 @@ constexpr uid_t unprivilegedId = 65534; // nobody, and its group nogroup
 // The same, asked by the unprivileged user through the probe program, for a library that user
 // owns: permissions bind every user but root, so this is how root sees what a user would.
 std::string openingErrorAsUnprivileged(const std::string& path) {
-    int output[2];
-    if (pipe2(output, O_CLOEXEC) != 0)
-        return "no pipe";
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, output[1], STDOUT_FILENO);
     const std::string id = std::to_string(unprivilegedId);
-    std::vector<std::string> words = {"setpriv",        "--reuid=" + id,  "--regid=" + id,
-                                      "--clear-groups", STORE_OPEN_PROBE, path};
-    std::vector<char*> arguments;
-    for (std::string& word : words)
-        arguments.push_back(word.data());
-    arguments.push_back(nullptr);
-    pid_t child = -1;
-    const int spawned =
-        posix_spawnp(&child, "setpriv", &actions, nullptr, arguments.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    ::close(output[1]);
-    std::string text;
-    char buffer[512];
-    for (ssize_t got; (got = ::read(output[0], buffer, sizeof buffer)) != 0;) {
-        if (got > 0)
-            text.append(buffer, static_cast<std::size_t>(got));
-        else if (errno != EINTR)
-            break;
-    }
-    ::close(output[0]);
-    if (spawned != 0)
-        return "setpriv could not be started";
-    int status = 0;
-    waitpid(child, &status, 0);
-    return WIFEXITED(status) && WEXITSTATUS(status) == 0 ? text : std::string();
+    const e2e::CommandResult probe = e2e::runCommand(
+        {"setpriv", "--reuid=" + id, "--regid=" + id, "--clear-groups", STORE_OPEN_PROBE, path},
+        {});
+    return probe.status == 0 ? probe.output : std::string();
 }
 
 // A library whose free-page list claims more pages than a page can name: only a check of every

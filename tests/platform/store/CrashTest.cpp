@@ -1,4 +1,5 @@
 #include "SqliteQuery.h"
+#include "e2e/Processes.h"
 #include "platform/store/Store.h"
 #include "platform/store/TestRecords.h"
 #include "support/TestEnvironment.h"
@@ -7,53 +8,35 @@
 #include <chrono>
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <memory>
 #include <random>
 #include <set>
 #include <signal.h>
-#include <spawn.h>
 #include <sqlite3.h>
 #include <sstream>
-#include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
-
-extern char** environ;
 
 using namespace store_test;
 
 namespace {
 
+// The writer, started; `ready` once it has said that its tables and user record exist (false
+// when it ended without saying so).
 struct Writer {
-    pid_t pid = -1;
+    std::unique_ptr<e2e::ChildProcess> process;
     bool ready = false;
 };
 
-// Starts the writer and returns once it has said that its tables and user record exist (or once it
-// has ended without saying so: then `ready` is false).
 Writer startWriter(const std::string& library, const std::string& log, unsigned seed) {
     int readyPipe[2];
     if (pipe2(readyPipe, O_CLOEXEC) != 0)
         return {};
-    constexpr int readyFd = 3;
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, readyPipe[1], readyFd);
-
-    std::string program = STORE_CRASH_WRITER;
-    std::string seedText = std::to_string(seed);
-    std::string readyText = std::to_string(readyFd);
-    std::vector<char*> arguments = {program.data(),
-                                    const_cast<char*>(library.c_str()),
-                                    const_cast<char*>(log.c_str()),
-                                    seedText.data(),
-                                    readyText.data(),
-                                    nullptr};
     Writer writer;
-    if (posix_spawn(&writer.pid, program.c_str(), &actions, nullptr, arguments.data(), environ) !=
-        0) {
-        writer.pid = -1;
-    }
-    posix_spawn_file_actions_destroy(&actions);
+    writer.process = std::make_unique<e2e::ChildProcess>(
+        std::vector<std::string>{STORE_CRASH_WRITER, library, log, std::to_string(seed),
+                                 std::to_string(readyPipe[1])},
+        e2e::EnvironmentChanges{}, std::vector<int>{readyPipe[1]});
     ::close(readyPipe[1]);
     char byte = 0;
     ssize_t got = 0;
@@ -75,15 +58,14 @@ TEST(StoreCrash, EveryCommittedAppendSurvivesAKillAtAnyMoment) {
     for (int round = 0; round < 50; ++round) {
         SCOPED_TRACE("round " + std::to_string(round));
         Writer writer = startWriter(library, log, static_cast<unsigned>(random()));
-        ASSERT_GT(writer.pid, 0);
+        ASSERT_NE(writer.process, nullptr);
         // The kill falls at a random moment of the writing, which starts once the writer is ready.
         if (writer.ready)
             std::this_thread::sleep_for(std::chrono::milliseconds(random() % 120));
-        kill(writer.pid, SIGKILL);
-        int status = 0;
-        waitpid(writer.pid, &status, 0);
+        writer.process->signal(SIGKILL);
+        const int status = writer.process->waitForExit(std::chrono::minutes(1)).value_or(-1);
         ASSERT_TRUE(writer.ready) << "the writer ended before it was ready, status " << status;
-        ASSERT_TRUE(WIFSIGNALED(status)) << "the writer ended by itself, status " << status;
+        ASSERT_EQ(status, 128 + SIGKILL) << "the writer ended by itself";
 
         ASSERT_EQ(queryColumn(library, "PRAGMA integrity_check"), std::vector<std::string>{"ok"});
         // Each list position once, from 0 up: a torn move or delete would leave a gap or a twin.
