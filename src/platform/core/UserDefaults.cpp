@@ -69,15 +69,15 @@ struct UserDefaults::Impl {
         if (!S_ISREG(file.st_mode))
             return notRead("is not a regular file");
         if (static_cast<std::uintmax_t>(file.st_size) > UserDefaults::maxFileBytes)
-            return notRead("is " + std::to_string(file.st_size) + " bytes, over the limit of " +
-                           std::to_string(UserDefaults::maxFileBytes));
+            return notRead("is " + std::to_string(file.st_size) + " bytes, over the " +
+                           std::to_string(UserDefaults::maxFileBytes) + "-byte limit");
         std::string bytes;
         int error = 0;
         if (!readAtMost(path, UserDefaults::maxFileBytes, bytes, error))
             return notRead("cannot be read (" + reason(error) + ")");
         if (bytes.size() > UserDefaults::maxFileBytes)
-            return notRead("grew over the limit of " + std::to_string(UserDefaults::maxFileBytes) +
-                           " bytes while it was read");
+            return notRead("grew over the " + std::to_string(UserDefaults::maxFileBytes) +
+                           "-byte limit while it was read");
         ParsedSettings parsed = parseSettings(bytes);
         values = std::move(parsed.values);
         if (parsed.skippedLines > 0) {

@@ -2,6 +2,7 @@
 
 #include "platform/core/Console.h"
 #include "platform/core/StandardPaths.h"
+#include "support/TestEnvironment.h"
 
 #include <QSettings>
 #include <QStringList>
@@ -136,6 +137,23 @@ TEST(UserDefaultsTest, AFileWrittenByQtSettingsIsReadAndRewrittenWithTheSameMean
     EXPECT_EQ(configFolderEntries(), std::vector<std::string>{"morvella.conf"});
 }
 
+// Someone who keeps the file elsewhere and links it here keeps the link, and the file its mode.
+TEST(UserDefaultsTest, AFileBehindASymbolicLinkIsReplacedWhereItIsWithItsPermissions) {
+    const std::string elsewhere = testing_support::temporaryRoot() + "/dotfiles/morvella.conf";
+    std::filesystem::create_directories(std::filesystem::path(elsewhere).parent_path());
+    writeFile(elsewhere, "[General]\nPan=-1\n");
+    std::filesystem::permissions(elsewhere, std::filesystem::perms::owner_read |
+                                                std::filesystem::perms::owner_write);
+    std::filesystem::create_symlink(elsewhere, settingsPath());
+
+    core::UserDefaults::standard().setFloat(1, "Pan");
+    EXPECT_TRUE(std::filesystem::is_symlink(settingsPath()));
+    EXPECT_EQ(readFile(elsewhere), "[General]\nPan=1\n");
+    EXPECT_EQ(std::filesystem::status(elsewhere).permissions(),
+              std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+    EXPECT_EQ(configFolderEntries(), std::vector<std::string>{"morvella.conf"});
+}
+
 struct DamagedFile {
     std::string name;
     std::string bytes;
@@ -166,8 +184,9 @@ TEST_P(DamagedSettingsFile, IsReadAsFarAsItCanBeAndKeptBesideBeforeItIsRewritten
     EXPECT_EQ(defaults.hasObject("Pan"), file.pan.has_value());
     EXPECT_EQ(defaults.floatForKey("Pan"), file.pan ? std::stof(*file.pan) : 0.0f);
     EXPECT_EQ(console.lines().size(), file.keptAs.empty() ? 0u : 1u);
-    if (!console.lines().empty())
+    if (!console.lines().empty()) {
         EXPECT_TRUE(mentions(console.lines()[0], settingsPath())) << console.lines()[0];
+    }
     EXPECT_EQ(readSettingsFile(), file.bytes);
 
     console.clear();
@@ -205,7 +224,7 @@ INSTANTIATE_TEST_SUITE_P(
         DamagedFile{
             "Binary", "\x01\x02\xff[broken\npan=0.3\n\0tail"s, std::nullopt, {}, ".unreadable"},
         DamagedFile{"Empty", "", std::nullopt, {}, ""}),
-    [](const testing::TestParamInfo<DamagedFile>& info) { return info.param.name; });
+    [](const testing::TestParamInfo<DamagedFile>& named) { return named.param.name; });
 
 TEST(UserDefaultsTest, AFileTooLargeIsNeverOpenedAndIsKeptBesideWithoutACopy) {
     const std::uintmax_t size = 35 * 1024 * 1024;
