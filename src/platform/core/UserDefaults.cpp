@@ -1,79 +1,132 @@
 #include "platform/core/UserDefaults.h"
 
+#include "platform/core/Console.h"
 #include "platform/core/StandardPaths.h"
 #include "platform/core/Text.h"
+#include "platform/core/detail/FileReplace.h"
+#include "platform/core/detail/SettingsText.h"
 
-#include <QFile>
-#include <QSettings>
 #include <QString>
-#include <QStringDecoder>
-#include <QVariant>
+#include <cerrno>
 #include <cmath>
-#include <cstdio>
+#include <fcntl.h>
 #include <filesystem>
-#include <map>
+#include <sys/stat.h>
+#include <system_error>
+#include <unistd.h>
 
 namespace core {
 namespace {
 
-QString qString(const std::string& text) {
-    return QString::fromStdString(text);
+std::string reason(int error) {
+    return std::make_error_code(static_cast<std::errc>(error)).message();
 }
 
-void warn(const char* what, const std::string& path) {
-    std::fprintf(stderr, "Warning: %s settings file %s\n", what, path.c_str());
-    std::fflush(stderr);
-}
-
-// QSettings accepts nearly anything as INI (binary bytes, stray lines), so a file is checked here
-// first: UTF-8 text whose lines are blank, comments, [sections] or key=value.
-bool looksLikeSettings(const QByteArray& bytes) {
-    QStringDecoder decoder(QStringDecoder::Utf8);
-    const QString text = decoder(bytes);
-    if (decoder.hasError())
+// At most `limit + 1` bytes, so a file that grew since it was measured still costs no more; the
+// caller takes that size as too large.
+bool readAtMost(const std::string& path, std::size_t limit, std::string& bytes, int& error) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0) {
+        error = errno;
         return false;
-    for (const QString& rawLine : text.split(u'\n')) {
-        const QString line = rawLine.trimmed();
-        if (line.isEmpty() || line.startsWith(u';') || line.startsWith(u'#'))
-            continue;
-        for (const QChar character : line) {
-            if (character.category() == QChar::Other_Control && character != u'\t')
-                return false;
-        }
-        const bool isSection = line.startsWith(u'[') && line.endsWith(u']');
-        if (!isSection && line.indexOf(u'=') <= 0)
-            return false;
     }
-    return true;
+    bytes.resize(limit + 1);
+    std::size_t filled = 0;
+    while (filled < bytes.size()) {
+        const ssize_t count = ::read(fd, bytes.data() + filled, bytes.size() - filled);
+        if (count < 0 && errno == EINTR)
+            continue;
+        if (count < 0)
+            error = errno;
+        if (count <= 0)
+            break;
+        filled += static_cast<std::size_t>(count);
+    }
+    ::close(fd);
+    bytes.resize(filled);
+    return error == 0;
 }
 
 } // namespace
 
 struct UserDefaults::Impl {
-    std::string folder = appConfigFolder();
-    std::string path = folder + "/morvella.conf";
+    std::string path = appConfigFolder() + "/morvella.conf";
     // Read once: this process is the file's only writer.
-    std::map<std::string, QVariant> values;
-    // The file on disk could not be read; it is replaced, not merged into, by the first write.
-    bool replaceFileOnWrite = false;
+    SettingsValues values;
+    // The file on disk holds something that was not read; its bytes are kept beside it before it
+    // is first written over.
+    bool keepBeforeWriting = false;
+    // Set while writes fail, so that a run of failures is reported once.
+    bool writeFailing = false;
 
     void load() {
+        struct stat file {};
+        if (::stat(path.c_str(), &file) != 0) {
+            if (errno != ENOENT)
+                notRead("cannot be read (" + reason(errno) + ")");
+            return;
+        }
+        if (!S_ISREG(file.st_mode))
+            return notRead("is not a regular file");
+        if (static_cast<std::uintmax_t>(file.st_size) > UserDefaults::maxFileBytes)
+            return notRead("is " + std::to_string(file.st_size) + " bytes, over the " +
+                           std::to_string(UserDefaults::maxFileBytes) + "-byte limit");
+        std::string bytes;
+        int error = 0;
+        if (!readAtMost(path, UserDefaults::maxFileBytes, bytes, error))
+            return notRead("cannot be read (" + reason(error) + ")");
+        if (bytes.size() > UserDefaults::maxFileBytes)
+            return notRead("grew over the " + std::to_string(UserDefaults::maxFileBytes) +
+                           "-byte limit while it was read");
+        ParsedSettings parsed = parseSettings(bytes);
+        values = std::move(parsed.values);
+        if (parsed.skippedLines > 0) {
+            keepBeforeWriting = true;
+            printLine("Settings file " + path + ": " + std::to_string(parsed.skippedLines) +
+                      " unreadable line(s) skipped, the first is line " +
+                      std::to_string(parsed.firstSkippedLine));
+        }
+    }
+
+    void notRead(const std::string& why) {
+        keepBeforeWriting = true;
+        printLine("Settings file " + path + " " + why + "; it is not read and defaults are used");
+    }
+
+    void save() {
+        if (keepBeforeWriting && !keepUnreadFile())
+            return;
+        const std::string error = replaceFileContents(path, settingsText(values));
+        if (error.empty()) {
+            writeFailing = false;
+            return;
+        }
+        failed("cannot be written (" + error + ")");
+    }
+
+    bool keepUnreadFile() {
         std::error_code error;
-        if (!std::filesystem::exists(path, error))
-            return;
-        QFile file(qString(path));
-        const bool readable = file.open(QIODevice::ReadOnly);
-        const bool wellFormed = readable && looksLikeSettings(file.readAll());
-        // Nothing is ever set on this instance, so destroying it cannot rewrite the file.
-        const QSettings settings(qString(path), QSettings::IniFormat);
-        if (!wellFormed || settings.status() != QSettings::NoError) {
-            warn("cannot read the", path + "; using defaults");
-            replaceFileOnWrite = true;
-            return;
+        if (!std::filesystem::exists(path, error)) {
+            keepBeforeWriting = false;
+            return true;
         }
-        for (const QString& key : settings.allKeys()) {
-            values[key.toStdString()] = settings.value(key);
+        const KeptCopy kept = keepCopyBeside(path, ".unreadable");
+        if (kept.path.empty()) {
+            failed("is not written over: its unread contents cannot be kept beside it (" +
+                   kept.error + ")");
+            return false;
         }
+        keepBeforeWriting = false;
+        printLine("Settings file " + path + " was not fully read; its contents are kept as " +
+                  kept.path);
+        return true;
+    }
+
+    void failed(const std::string& what) {
+        if (!writeFailing)
+            printLine("Settings file " + path + " " + what +
+                      "; changes hold until the app quits and the next change tries again");
+        writeFailing = true;
     }
 };
 
@@ -95,30 +148,17 @@ bool UserDefaults::hasObject(const std::string& key) const {
 
 float UserDefaults::floatForKey(const std::string& key) const {
     const auto found = impl->values.find(key);
-    if (found == impl->values.end() || found->second.typeId() != QMetaType::QString)
+    if (found == impl->values.end())
         return 0;
     bool isNumber = false;
-    const float value = found->second.toString().toFloat(&isNumber);
+    const float value = QString::fromStdString(found->second).toFloat(&isNumber);
     return isNumber && std::isfinite(value) ? value : 0;
 }
 
 void UserDefaults::setFloat(float value, const std::string& key) {
     // The shortest text that reads back as the same float: "0.07", not 0.07000000029802322.
-    const QString text = QString::fromStdString(shortestDecimal(value));
-    impl->values[key] = text;
-
-    std::error_code error;
-    std::filesystem::create_directories(impl->folder, error);
-    if (impl->replaceFileOnWrite) {
-        // QSettings would keep whatever it half-parsed of the unreadable file.
-        std::filesystem::remove(impl->path, error);
-        impl->replaceFileOnWrite = false;
-    }
-    QSettings settings(qString(impl->path), QSettings::IniFormat);
-    settings.setValue(qString(key), text);
-    settings.sync();
-    if (settings.status() != QSettings::NoError)
-        warn("could not write the", impl->path);
+    impl->values[key] = shortestDecimal(value);
+    impl->save();
 }
 
 } // namespace core

@@ -1,0 +1,89 @@
+#include "platform/core/detail/FileReplace.h"
+
+#include <cerrno>
+#include <fcntl.h>
+#include <filesystem>
+#include <sys/stat.h>
+#include <system_error>
+#include <unistd.h>
+
+namespace core {
+namespace {
+
+namespace fs = std::filesystem;
+
+// More than this many kept copies means something keeps breaking the file; the caller then
+// refuses to write rather than lose one.
+constexpr int maxKeptCopies = 100;
+
+std::string reason(int error) {
+    return std::make_error_code(static_cast<std::errc>(error)).message();
+}
+
+bool writeAll(int fd, std::string_view bytes) {
+    while (!bytes.empty()) {
+        const ssize_t written = ::write(fd, bytes.data(), bytes.size());
+        if (written < 0 && errno == EINTR)
+            continue;
+        if (written <= 0)
+            return false;
+        bytes.remove_prefix(static_cast<std::size_t>(written));
+    }
+    return true;
+}
+
+} // namespace
+
+std::string replaceFileContents(const std::string& path, std::string_view bytes) {
+    std::error_code error;
+    const fs::path target = fs::weakly_canonical(path, error);
+    if (!error)
+        fs::create_directories(target.parent_path(), error);
+    if (error)
+        return error.message();
+    // One name per process: a stale file of that name can only be left by a process that died.
+    const std::string temporary = target.string() + ".new-" + std::to_string(::getpid());
+    ::unlink(temporary.c_str());
+    const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (fd < 0)
+        return reason(errno);
+    struct stat old {};
+    if (::stat(target.c_str(), &old) == 0)
+        ::fchmod(fd, old.st_mode & 07777);
+    bool written = writeAll(fd, bytes) && ::fsync(fd) == 0;
+    int failure = errno;
+    if (::close(fd) != 0 && written) {
+        written = false;
+        failure = errno;
+    }
+    if (written && ::rename(temporary.c_str(), target.c_str()) != 0) {
+        written = false;
+        failure = errno;
+    }
+    if (written)
+        return {};
+    ::unlink(temporary.c_str());
+    return reason(failure);
+}
+
+KeptCopy keepCopyBeside(const std::string& path, const std::string& suffix) {
+    for (int number = 1; number <= maxKeptCopies; ++number) {
+        const std::string kept = path + suffix + (number == 1 ? "" : "." + std::to_string(number));
+        if (::linkat(AT_FDCWD, path.c_str(), AT_FDCWD, kept.c_str(), AT_SYMLINK_FOLLOW) == 0)
+            return {kept, {}};
+        if (errno == EEXIST)
+            continue;
+        // No hard links on this file system, or a symbolic link's target lies on another one.
+        std::error_code error;
+        if (fs::copy_file(path, kept, fs::copy_options::none, error))
+            return {kept, {}};
+        if (error == std::errc::file_exists)
+            continue;
+        std::error_code ignored;
+        fs::remove(kept, ignored); // a partial copy
+        return {{}, error.message()};
+    }
+    return {{}, std::to_string(maxKeptCopies) + " earlier copies are already kept"};
+}
+
+} // namespace core

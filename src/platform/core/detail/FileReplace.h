@@ -1,0 +1,24 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace core {
+
+// Replaces the contents of the file at `path` (creating it and its folder if needed): the bytes go
+// to a new file beside it, are flushed to disk, and that file is renamed over the old one, so a
+// failure at any step leaves the old file whole. A symbolic link at `path` is kept and its target
+// replaced; the old file's permissions carry over. Returns the reason of a failure, empty when
+// none.
+std::string replaceFileContents(const std::string& path, std::string_view bytes);
+
+// Keeps what is at `path` (a regular file) under the first free name of `path + suffix`,
+// `path + suffix + ".2"`, ".3"... An earlier copy is never overwritten. A hard link is made where
+// the file system allows, so even a large file costs nothing and is not read.
+struct KeptCopy {
+    std::string path;  // empty on failure
+    std::string error; // the reason of a failure
+};
+KeptCopy keepCopyBeside(const std::string& path, const std::string& suffix);
+
+} // namespace core
