@@ -6,6 +6,13 @@
 #include <cmath>
 
 namespace ui {
+namespace {
+
+// Wider than any screen: a text at least this wide measures as this wide, which spares measuring
+// all of a very long one for a width that could never show.
+constexpr double widestMeasuredText = 16384;
+
+} // namespace
 
 Label::Label() {
     setUserInteractionEnabled(false);
@@ -49,7 +56,7 @@ void Label::setNumberOfLines(int numberOfLines) {
 Size Label::intrinsicContentSize() const {
     if (content.empty())
         return {0, 0};
-    return {std::ceil(detail::textWidth(content, textFont)),
+    return {std::ceil(detail::textWidthUpTo(content, textFont, widestMeasuredText)),
             std::ceil(detail::metricsOf(textFont).height)};
 }
 

@@ -21,7 +21,8 @@ enum class TextAlignment {
 // (numberOfLines 1, the default) a text too wide is cut at its end with an ellipsis; with
 // numberOfLines 0 it wraps at word boundaries onto as many lines as the bounds' height holds,
 // with N onto at most N, and the last line shown ends with an ellipsis if text is left over.
-// Its intrinsic content size is the text's size on one line. It takes no touches.
+// Its intrinsic content size is the text's size on one line, its width at most 16384 points. It
+// takes no touches.
 // Main thread only.
 class Label : public View {
 public:
