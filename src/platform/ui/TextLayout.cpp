@@ -16,7 +16,7 @@ TextLayoutWork work;
 // In UTF-8 bytes. The first piece holds any ordinary title whole, so such a text is laid out once
 // and exactly as a whole; a piece grows no further than the longest, which only a text of
 // invisible characters (zero-width spaces, piled-up accents) reaches while still fitting the view.
-constexpr std::size_t firstPieceLength = 1024;
+constexpr std::size_t firstPieceLength = 256;
 constexpr std::size_t longestPieceLength = std::size_t{1} << 15;
 
 QString toQString(std::string_view text) {
@@ -92,9 +92,10 @@ std::optional<std::vector<TextLine>> wrappedLines(Piece piece, const QFont& font
                                                   std::size_t fitting) {
     const QString text = toQString(piece.text);
     const QFontMetricsF metrics(font);
-    // The line after the last one shown tells whether text is left over; where the text goes on
-    // past the piece, one more shows that the piece's end did not decide where that line began.
-    const std::size_t wanted = fitting + (piece.whole ? 1 : 2);
+    // The line after the last one shown tells whether text is left over. Found in the piece, it
+    // also shows that the lines before it broke where they would in the whole text: a word cut
+    // short by the piece's end fits no better than the whole word.
+    const std::size_t wanted = fitting + 1;
     QTextLayout layout(text, font);
     QTextOption option;
     option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
