@@ -7,7 +7,7 @@ set -euo pipefail
 packages=(
   g++ cmake ninja-build pkg-config
   libsqlite3-dev qt6-base-dev libsdl2-dev libmpg123-dev libmp3lame-dev
-  fonts-lato
+  fonts-lato fonts-noto-color-emoji
 )
 if [ "${1:-}" = "--tests" ]; then
   packages+=(

@@ -3,27 +3,14 @@
 // offscreen, at one and at two device pixels per point, and at the 1.42 of a 1920 x 1080 screen at
 // Qt's scale 2, where every picture is resampled to a fractional size.
 
-#include "BenchSupport.h"
-#include "model/UserManager.h"
-#include "platform/audio/OfflineOutput.h"
-#include "platform/core/Bundle.h"
-#include "platform/core/RunLoop.h"
+#include "OffscreenApp.h"
 #include "platform/ui/TestDriver.h"
 #include "screens/LiveViewController.h"
 
-#include <QApplication>
 #include <cstdio>
 
 int main(int argc, char** argv) {
-    bench::XdgFolders folders;
-    folders.applyToThisProcess();
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication application(argc, argv);
-    core::Bundle::setMainResourceRoot(MORVELLA_TEST_RESOURCES);
-    core::RunLoop::useVirtualClock();
-    audio::OfflineOutput::install();
-    auto& users = morvella::UserManager::shared();
-    users.thisUser = users.loadUser();
+    const bench::OffscreenApp app(argc, argv);
 
     auto live = std::make_shared<morvella::LiveViewController>();
     ui::TestDriver driver(live);

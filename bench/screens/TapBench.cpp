@@ -7,16 +7,11 @@
 // in a child process of its own with its own library, as the app's shared instances live for a
 // whole process.
 
-#include "BenchSupport.h"
+#include "OffscreenApp.h"
 #include "model/KeyNames.h"
-#include "model/UserManager.h"
-#include "platform/audio/OfflineOutput.h"
-#include "platform/core/Bundle.h"
-#include "platform/core/RunLoop.h"
 #include "platform/ui/TestDriver.h"
 #include "screens/LiveViewController.h"
 
-#include <QApplication>
 #include <cstdio>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -24,19 +19,12 @@
 namespace {
 
 void measure(int songs, int taps) {
-    bench::XdgFolders folders;
-    folders.applyToThisProcess();
-    qputenv("QT_QPA_PLATFORM", "offscreen");
     int argc = 1;
     char name[] = "screens_tap_bench";
     char* argv[] = {name, nullptr};
-    QApplication application(argc, argv);
-    core::Bundle::setMainResourceRoot(MORVELLA_TEST_RESOURCES);
-    core::RunLoop::useVirtualClock();
-    audio::OfflineOutput::install();
+    const bench::OffscreenApp app(argc, argv);
 
     auto& users = morvella::UserManager::shared();
-    users.thisUser = users.loadUser();
     for (int index = 0; index < songs; ++index) {
         auto song = std::make_shared<morvella::Song>();
         song->name = "Song " + std::to_string(index);

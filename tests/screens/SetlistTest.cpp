@@ -276,6 +276,31 @@ TEST_F(Setlist, TheFooterOpensTheSheetAndASavedSongBecomesTheLastRow) {
     EXPECT_EQ(row(1)->titleLbl->text(), "Encore");
 }
 
+// A title a million characters long, pasted into the sheet, shows in the row's three lines and
+// the setlist goes on taking taps.
+TEST_F(Setlist, AMillionCharacterTitleShowsInThreeLinesAndTheListStillTakesTaps) {
+    driver->tap(*screen->addButton);
+    auto* sheet = dynamic_cast<NewSongVC*>(screen->presentedViewController());
+    ASSERT_NE(sheet, nullptr);
+    driver->advance(ui::ViewController::presentationSeconds);
+    driver->tap(*sheet->titleTextField);
+    const std::string title(1'000'000, 'W');
+    sheet->titleTextField->insertText(title);
+    driver->screenshot();
+    driver->tap(*sheet->saveBtn);
+    driver->advance(ui::ViewController::presentationSeconds);
+    driver->screenshot();
+
+    ASSERT_EQ(rowCount(), 1);
+    const auto lines = row(0)->titleLbl->shownLines();
+    ASSERT_EQ(lines.size(), 3u);
+    EXPECT_EQ(lines.back().substr(lines.back().size() - 3), "\u2026");
+    driver->tap(*row(0));
+    EXPECT_EQ(selectedFlags(), std::vector<bool>{true});
+    EXPECT_EQ(framedRows(), std::vector<bool>{true});
+    EXPECT_TRUE(users.allSongs()[0]->name.get() == title);
+}
+
 // The row cell on its own, in a window of its own.
 TEST(SetlistRow, APanelInsetByFourPointsWithTheTitleWrappedBesideTheKeyAndMarble) {
     core::RunLoop::useVirtualClock();

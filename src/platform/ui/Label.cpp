@@ -6,6 +6,13 @@
 #include <cmath>
 
 namespace ui {
+namespace {
+
+// Wider than any screen: a text at least this wide measures as this wide, which spares measuring
+// all of a very long one for a width that could never show.
+constexpr double widestMeasuredText = 8192;
+
+} // namespace
 
 Label::Label() {
     setUserInteractionEnabled(false);
@@ -18,17 +25,21 @@ Label::Label(std::string text) : Label() {
 void Label::changeText(const std::function<void()>& change) {
     const Size before = intrinsicContentSize();
     change();
+    measuredSize.reset();
     if (intrinsicContentSize() != before)
         invalidateIntrinsicContentSize();
     setNeedsDisplay();
 }
 
+// A table's reload sets every row's texts again, mostly to what they were: that costs no measuring.
 void Label::setText(std::string text) {
-    changeText([&] { content = std::move(text); });
+    if (text != content)
+        changeText([&] { content = std::move(text); });
 }
 
 void Label::setFont(Font font) {
-    changeText([&] { textFont = std::move(font); });
+    if (font != textFont)
+        changeText([&] { textFont = std::move(font); });
 }
 
 void Label::setTextColor(Color color) {
@@ -49,8 +60,11 @@ void Label::setNumberOfLines(int numberOfLines) {
 Size Label::intrinsicContentSize() const {
     if (content.empty())
         return {0, 0};
-    return {std::ceil(detail::textWidth(content, textFont)),
-            std::ceil(detail::metricsOf(textFont).height)};
+    if (!measuredSize) {
+        measuredSize = Size{std::ceil(detail::textWidthUpTo(content, textFont, widestMeasuredText)),
+                            std::ceil(detail::metricsOf(textFont).height)};
+    }
+    return *measuredSize;
 }
 
 std::vector<std::string> Label::shownLines() const {

@@ -4,6 +4,7 @@
 #include "platform/ui/View.h"
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -21,7 +22,8 @@ enum class TextAlignment {
 // (numberOfLines 1, the default) a text too wide is cut at its end with an ellipsis; with
 // numberOfLines 0 it wraps at word boundaries onto as many lines as the bounds' height holds,
 // with N onto at most N, and the last line shown ends with an ellipsis if text is left over.
-// Its intrinsic content size is the text's size on one line. It takes no touches.
+// Its intrinsic content size is the text's size on one line, its width at most 8192 points. It
+// takes no touches.
 // Main thread only.
 class Label : public View {
 public:
@@ -57,6 +59,8 @@ private:
     Color colour = Color::blackColor();
     TextAlignment alignment = TextAlignment::natural;
     int lines = 1;
+    // Measured once for each text and font: the layout pass asks for it on every pass.
+    mutable std::optional<Size> measuredSize;
 };
 
 } // namespace ui

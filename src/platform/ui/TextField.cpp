@@ -175,17 +175,22 @@ void TextField::drawContent(GraphicsContext& context) const {
     const bool showsPlaceholder = content.empty();
     const Font& font = showsPlaceholder ? placeholderLook.font.value_or(textFont) : textFont;
     const detail::FontMetrics metrics = detail::metricsOf(font);
-    const std::string& shown = showsPlaceholder ? placeholderText : content;
     const double lineHeight = metrics.height;
     double top = (bounds().height() - lineHeight) / 2;
     if (verticalAlignment == ContentVerticalAlignment::top)
         top = 0;
     if (verticalAlignment == ContentVerticalAlignment::bottom)
         top = bounds().height() - lineHeight;
+    // While editing, a text longer than the field shows its end, where the caret is; otherwise its
+    // start. Only that end is measured and drawn, however long the text.
+    const bool showsEnd = editing && !showsPlaceholder;
+    const std::string_view shown =
+        showsEnd ? detail::trailingText(content, font, textArea.width())
+                 : detail::leadingText(showsPlaceholder ? placeholderText : content, font,
+                                       textArea.width());
     const double textWidth = detail::textWidth(shown, font);
-    // While editing, a text longer than the field shows its end, where the caret is.
     double x = textArea.minX();
-    if (editing && !showsPlaceholder && textWidth > textArea.width())
+    if (showsEnd && textWidth > textArea.width())
         x = textArea.maxX() - textWidth;
 
     context.save();

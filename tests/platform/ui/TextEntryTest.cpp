@@ -5,6 +5,7 @@
 #include "platform/ui/PickerView.h"
 #include "platform/ui/TextField.h"
 #include "platform/ui/UiFixture.h"
+#include "platform/ui/detail/TextLayout.h"
 
 #include <string>
 #include <utility>
@@ -78,6 +79,39 @@ TEST_F(TextFieldTest, ATappedFieldTakesTheKeysUntilItResigns) {
                                                         "return", "end"}));
     driver->typeText("b");
     EXPECT_EQ(second->text(), "a");
+}
+
+// A pasted title of a million characters: only the end the field shows is measured and drawn,
+// its start while it is not edited and, while it is, its end beside the caret.
+TEST_F(TextFieldTest, AFieldHoldingAMillionCharactersDrawsOnlyTheEndItShows) {
+    root->setBackgroundColor(Color::blackColor());
+    first->setTextColor(Color::whiteColor());
+    const auto whitePixels = [&] {
+        const Screenshot shot = driver->screenshot();
+        int white = 0;
+        for (double y = 100.5; y < 145; y += 1) {
+            for (double x = 20.5; x < 300; x += 1) {
+                const Color color = shot.colorAt({x, y});
+                white += color.red + color.green + color.blue > 2.4 ? 1 : 0;
+            }
+        }
+        return white;
+    };
+    std::vector<long> work;
+    for (const std::size_t length : {std::size_t{100'000}, std::size_t{1'000'000}}) {
+        SCOPED_TRACE(length);
+        first->setText(std::string(length, 'W') + std::string(100, '.'));
+        const long before = detail::textLayoutWork().characters;
+        const int start = whitePixels();
+        driver->tap(*first);
+        const int end = whitePixels();
+        first->resignFirstResponder();
+        work.push_back(detail::textLayoutWork().characters - before);
+        EXPECT_GT(end, 0);
+        EXPECT_GT(start, end * 4) << "W's at the start, dots at the end";
+    }
+    EXPECT_EQ(work[1], work[0]);
+    EXPECT_LT(work[1], 40'000);
 }
 
 // Two columns of 12 and 10 rows, each row a label; records the reported choices.
