@@ -7,6 +7,7 @@
 #include <QEvent>
 #include <QMessageBox>
 #include <QWindow>
+#include <csignal>
 
 namespace ui::detail {
 namespace {
@@ -72,6 +73,10 @@ void presentFatalAlert(std::string_view line) {
     // So that the user can copy the line into a report.
     alert.setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
     alert.setWindowModality(Qt::ApplicationModal);
+    // The app's own SIGINT and SIGTERM handling waits for an event loop that no longer runs for it:
+    // a signal ends the program at once instead.
+    std::signal(SIGINT, SIG_DFL);
+    std::signal(SIGTERM, SIG_DFL);
     OnlyTheAlertRuns filter(alert);
     application->installEventFilter(&filter);
     alert.exec();
