@@ -13,7 +13,7 @@ if [ "${1:-}" = "--tests" ]; then
   packages+=(
     clang-format
     libgtest-dev libgmock-dev libbenchmark-dev
-    xvfb xdotool x11-utils dbus dbus-x11 playerctl sox desktop-file-utils
+    xvfb xdotool x11-utils xclip dbus dbus-x11 playerctl sox desktop-file-utils
   )
 fi
 

@@ -6,8 +6,16 @@
 namespace core {
 
 // Ends the program: prints "Fatal error: <message>: file <file name>, line <line>" to stderr,
-// naming the caller's source file and line, and exits with status 70 without running destructors.
+// naming the caller's source file and line, then shows that same line through the presenter (see
+// below), and exits with status 70 without running destructors.
 [[noreturn]] void fatalError(std::string_view message,
                              std::source_location where = std::source_location::current());
+
+// Shows the line of a fatal error to the user and returns once the user has seen it.
+using FatalErrorPresenter = void (*)(std::string_view line);
+
+// Installs the presenter for fatal errors raised on the calling thread (the main thread); those of
+// other threads, and one raised while the presenter runs, are only printed. Null removes it.
+void setFatalErrorPresenter(FatalErrorPresenter presenter);
 
 } // namespace core

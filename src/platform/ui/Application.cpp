@@ -2,9 +2,13 @@
 
 #include "platform/core/Bundle.h"
 #include "platform/core/Console.h"
+#include "platform/core/Fatal.h"
 #include "platform/core/RunLoop.h"
+#include "platform/core/StandardPaths.h"
 #include "platform/media/MediaService.h"
 #include "platform/media/ScreenSaver.h"
+#include "platform/ui/detail/FatalAlert.h"
+#include "platform/ui/detail/InstanceGate.h"
 
 #include <QApplication>
 #include <QDir>
@@ -18,6 +22,9 @@
 
 namespace ui {
 namespace {
+
+// A later start that found the library held by a start that does not answer (EX_TEMPFAIL).
+constexpr int libraryInUseStatus = 75;
 
 int signalPipe[2] = {-1, -1};
 
@@ -97,6 +104,16 @@ int applicationMain(int argc, char** argv,
     // The run loop ends the app when the window closes; Qt must not end it on its own first.
     QApplication::setQuitOnLastWindowClosed(false);
     quitOnTerminationSignals(&qtApplication);
+    core::setFatalErrorPresenter(&detail::presentFatalAlert);
+
+    // Before anything reads the library or the settings, or takes the player's name on the bus.
+    const auto gate = detail::InstanceGate::enter(core::appDataFolder());
+    if (!gate.line.empty())
+        core::printLine(gate.line);
+    if (gate.outcome == detail::InstanceGate::Outcome::handedOver)
+        return EXIT_SUCCESS;
+    if (gate.outcome == detail::InstanceGate::Outcome::inUse)
+        return libraryInUseStatus;
 
     media::startMediaService();
 

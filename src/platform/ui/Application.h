@@ -34,11 +34,14 @@ private:
     bool idleTimerDisabled = false;
 };
 
-// The platform's main: makes the Qt application (named "Morvella") and the media service, makes
-// the delegate and runs its launch, connects the scene (SceneConnection, with `manifest` as the
-// application's scene manifest), then runs the event loop until the window is closed or the
-// process gets SIGINT or SIGTERM, and disconnects the scene. Without a display the app runs with
-// its window offscreen. Returns the status to exit with.
+// The platform's main: makes the Qt application (named "Morvella"), takes the app's data folder
+// for this process (one running app per folder: a later start brings the running app's window to
+// the front and returns 0 at once, or returns 75 when the running one does not answer), makes
+// the media service, makes the delegate and runs its launch, connects the scene
+// (SceneConnection, with `manifest` as the application's scene manifest), then runs the event
+// loop until the window is closed or the process gets SIGINT or SIGTERM, and disconnects the
+// scene. Without a display the app runs with its window offscreen. Fatal errors show in an alert
+// before the program ends. Returns the status to exit with.
 int applicationMain(int argc, char** argv,
                     const std::function<std::unique_ptr<ApplicationDelegate>()>& makeDelegate,
                     const SceneManifest& manifest);

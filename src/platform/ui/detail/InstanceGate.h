@@ -1,0 +1,33 @@
+#pragma once
+
+// Internal to the UI layer: one running app per data folder.
+
+#include <string>
+
+class QObject;
+
+namespace ui::detail {
+
+// One app per library. The first start takes the lock of the data folder and, from then on,
+// answers every later start by bringing its windows to the front. A later start asks the holder
+// to do so and ends; when the holder does not answer in time (it is stuck, or it is not this
+// app), the later start ends too, saying that the library is in use. A holder that is still
+// launching answers once its event loop runs. Main thread, with the Qt application made.
+class InstanceGate {
+public:
+    enum class Outcome {
+        first,      // this process holds the folder and goes on
+        handedOver, // the holder brought its window to the front
+        inUse,      // the holder did not answer
+    };
+    struct Entry {
+        Outcome outcome;
+        std::string line; // what to tell the console; empty when there is nothing to tell
+    };
+    static Entry enter(const std::string& dataFolder);
+
+    // The holder's server, whose work goes on while a fatal alert shows; null in a later start.
+    static QObject* answeringServer();
+};
+
+} // namespace ui::detail
