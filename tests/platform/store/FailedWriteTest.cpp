@@ -1,4 +1,5 @@
 #include "FullDisk.h"
+#include "SqliteQuery.h"
 #include "platform/store/Store.h"
 #include "platform/store/TestRecords.h"
 #include "support/TestEnvironment.h"
@@ -13,15 +14,7 @@ using namespace store_test;
 namespace {
 
 void execute(const std::string& path, const std::string& sql) {
-    sqlite3* connection = nullptr;
-    sqlite3_open(path.c_str(), &connection);
-    char* error = nullptr;
-    // These connections only set the stage; they need not wait for the disk.
-    sqlite3_exec(connection, "PRAGMA synchronous = OFF", nullptr, nullptr, nullptr);
-    sqlite3_exec(connection, sql.c_str(), nullptr, nullptr, &error);
-    EXPECT_EQ(error, nullptr) << error;
-    sqlite3_free(error);
-    sqlite3_close(connection);
+    EXPECT_EQ(executeSql(path, sql), "");
 }
 
 std::string nameOf(const std::shared_ptr<Patch>& patch) {
