@@ -18,13 +18,8 @@ using store_test::queryColumn;
 using ::testing::ElementsAre;
 using ::testing::HasSubstr;
 
-// Installed before the library is opened (a base is made before the fixture's members).
-struct FillableDisk {
-    FillableDisk() { store_test::installFillableDisk(); }
-};
-
 // A loaded library on a disk that can be made full, with the songs A, B (selected) and C.
-class FailedSave : private FillableDisk, public test::LoadedLibrary {
+class FailedSave : private store_test::FillableDiskInstalled, public test::LoadedLibrary {
 protected:
     void SetUp() override {
         LoadedLibrary::SetUp();

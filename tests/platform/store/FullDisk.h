@@ -7,6 +7,12 @@ namespace store_test {
 // nothing.
 void installFillableDisk();
 
+// For fixtures: as a base listed before the one that opens the library, it installs the disk in
+// time.
+struct FillableDiskInstalled {
+    FillableDiskInstalled() { installFillableDisk(); }
+};
+
 // While one lives, the disk of installFillableDisk() is full: every write to a file (the library,
 // its write-ahead log) fails with SQLITE_FULL, as on a full disk. Reads go on.
 class FullDisk {
