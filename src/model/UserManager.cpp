@@ -4,6 +4,7 @@
 #include "model/Notifications.h"
 #include "model/StoredValues.h"
 #include "platform/core/Console.h"
+#include "platform/core/Fatal.h"
 #include "platform/core/NotificationCenter.h"
 #include "platform/core/Text.h"
 #include "platform/core/UserDefaults.h"
@@ -34,13 +35,41 @@ UserManager& UserManager::shared() {
 UserManager::UserManager() : patchesManager(PatchesManager::shared()), realm(openDefaultLibrary()) {
 }
 
+template <class Body> bool UserManager::save(Body&& body, std::source_location where) {
+    const store::WriteResult result = realm->write(std::forward<Body>(body), where);
+    if (result)
+        return true;
+    if (!failureReported) {
+        failureReported = true;
+        core::printLine("Could not save a change to the library \"" + realm->path() +
+                        "\": " + result.error + ". The change was undone.");
+        if (onWriteFailure)
+            onWriteFailure();
+    }
+    return false;
+}
+
+bool UserManager::finished(bool saved) {
+    if (saved)
+        failureReported = false;
+    return saved;
+}
+
+template <class Body> void UserManager::saveOrEnd(Body&& body, std::source_location where) {
+    const store::WriteResult result = realm->write(std::forward<Body>(body), where);
+    if (!result) {
+        core::fatalError("Cannot write to the library \"" + realm->path() + "\": " + result.error,
+                         where);
+    }
+}
+
 std::shared_ptr<User> UserManager::loadUser() {
     std::shared_ptr<User> user;
     if (auto users = realm->objects<User>(); !users.empty()) {
         user = users.front();
     } else {
         user = std::make_shared<User>();
-        realm->write([&] { realm->add(user); });
+        saveOrEnd([&] { realm->add(user); });
     }
 
     // Building the catalogue's records reads thirty pictures; a later start with nothing to add
@@ -62,7 +91,7 @@ std::shared_ptr<User> UserManager::loadUser() {
     const auto catalogue = catalogueTables.patches();
     for (const auto& cataloguePatch : catalogue) {
         if (!isInSnapshot(cataloguePatch->name)) {
-            realm->write([&] { user->patchList.append(cataloguePatch); });
+            saveOrEnd([&] { user->patchList.append(cataloguePatch); });
         }
     }
 
@@ -74,7 +103,7 @@ std::shared_ptr<User> UserManager::loadUser() {
         for (std::size_t i = 0; i < defaults.size(); ++i) {
             defaults[i] = firstWithName(user->patchList, catalogue[i]->name);
         }
-        realm->write([&] {
+        saveOrEnd([&] {
             user->slotOne = defaults[0];
             user->slotTwo = defaults[1];
             user->slotThree = defaults[2];
@@ -83,66 +112,73 @@ std::shared_ptr<User> UserManager::loadUser() {
     return user;
 }
 
-void UserManager::updateSlot(std::int64_t slotIndex, const std::shared_ptr<Patch>& patch) {
+bool UserManager::updateSlot(std::int64_t slotIndex, const std::shared_ptr<Patch>& patch) {
+    bool saved = true;
     switch (slotIndex) {
     case 0:
-        realm->write([&] { thisUser->slotOne = patch; });
+        saved = save([&] { thisUser->slotOne = patch; });
         break;
     case 1:
-        realm->write([&] { thisUser->slotTwo = patch; });
+        saved = save([&] { thisUser->slotTwo = patch; });
         break;
     case 2:
-        realm->write([&] { thisUser->slotThree = patch; });
+        saved = save([&] { thisUser->slotThree = patch; });
         break;
     default:
         core::printLine("Issue at updateSlot");
         break;
     }
     core::NotificationCenter::defaultCenter().post(notifications::reloadPatchesTableView);
+    return finished(saved);
 }
 
-void UserManager::appendSong(const std::shared_ptr<Song>& song) {
-    realm->write([&] { thisUser->songList.append(song); });
+bool UserManager::appendSong(const std::shared_ptr<Song>& song) {
+    return finished(save([&] { thisUser->songList.append(song); }));
 }
 
-void UserManager::clearSelectedFlags() {
+bool UserManager::clearSelectedFlags() {
     // One transaction per song: each flag is committed on its own.
     for (const std::shared_ptr<Song>& song : allSongs()) {
-        realm->write([&] { song->isSelected = false; });
+        if (!save([&] { song->isSelected = false; }))
+            return false;
     }
+    return true;
 }
 
-void UserManager::deselectAllSongs() {
-    clearSelectedFlags();
+bool UserManager::deselectAllSongs() {
+    const bool saved = clearSelectedFlags();
     core::NotificationCenter::defaultCenter().post(notifications::reloadSetlistViewController);
+    return finished(saved);
 }
 
-void UserManager::selectSong(const std::shared_ptr<Song>& song) {
-    clearSelectedFlags();
+bool UserManager::selectSong(const std::shared_ptr<Song>& song) {
+    bool saved = clearSelectedFlags();
     const auto songs = allSongs();
-    if (auto index = songIndex(songs, *song)) {
-        realm->write([&] { songs[*index]->isSelected = true; });
+    if (auto index = songIndex(songs, *song); saved && index) {
+        saved = save([&] { songs[*index]->isSelected = true; });
     }
     core::NotificationCenter::defaultCenter().post(notifications::reloadSetlistViewController);
+    return finished(saved);
 }
 
-void UserManager::setCrossfade(float secondsPerStep) {
+bool UserManager::setCrossfade(float secondsPerStep) {
     core::printLine("**" + core::shortestDecimal(secondsPerStep));
-    realm->write([&] { thisUser->crossFade = secondsPerStep; });
+    return finished(save([&] { thisUser->crossFade = secondsPerStep; }));
 }
 
-void UserManager::moveSong(std::int64_t sourcePosition, std::int64_t targetPosition) {
-    realm->write([&] {
+bool UserManager::moveSong(std::int64_t sourcePosition, std::int64_t targetPosition) {
+    const bool saved = save([&] {
         thisUser->songList.move(static_cast<std::size_t>(sourcePosition),
                                 static_cast<std::size_t>(targetPosition));
     });
     core::NotificationCenter::defaultCenter().post(notifications::reloadSetlistViewController);
+    return finished(saved);
 }
 
-void UserManager::deleteSong(const std::shared_ptr<Song>& song) {
+bool UserManager::deleteSong(const std::shared_ptr<Song>& song) {
     if (!songIndex(allSongs(), *song))
-        return;
-    realm->write([&] { realm->remove(song); });
+        return finished(true);
+    return finished(save([&] { realm->remove(song); }));
 }
 
 std::vector<std::shared_ptr<Patch>> UserManager::patchesInPack(const std::string& packName) const {

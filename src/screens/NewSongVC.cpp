@@ -201,7 +201,9 @@ void NewSongVC::saveSong() {
     song->key = keyToSave;
     song->patch = patchTosave;
     song->identifier = core::uuidString();
-    userManager.appendSong(song);
+    // Kept open when the song could not be saved, so that what was typed is not lost.
+    if (!userManager.appendSong(song))
+        return;
     dismiss(true);
     core::NotificationCenter::defaultCenter().post(notifications::reloadSetlistViewController);
 }

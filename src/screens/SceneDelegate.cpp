@@ -5,6 +5,7 @@
 #include "platform/ui/Screen.h"
 #include "platform/ui/TabBar.h"
 #include "screens/TabBar.h"
+#include "screens/WriteFailureAlert.h"
 
 namespace morvella {
 namespace {
@@ -23,6 +24,7 @@ void SceneDelegate::willConnectTo(ui::Scene& scene, ui::SceneSession&,
     window->setRootViewController(std::make_shared<TabBar>());
     window->makeKeyAndVisible();
     window->setWindowScene(windowScene);
+    showWriteFailuresIn(*window);
 }
 
 void SceneDelegate::sceneDidBecomeActive(ui::Scene&) {

@@ -156,8 +156,11 @@ void SlotViewController::assignToSlot(std::int64_t slotIndex) {
     // A slot must never be emptied: without a patch to assign there is nothing to store.
     if (!passedPatch)
         return;
-    userManager.updateSlot(slotIndex, passedPatch);
+    const bool saved = userManager.updateSlot(slotIndex, passedPatch);
     setUpSlotMarbles();
+    // Kept open when the slot could not be saved: closing would take down the alert that says so.
+    if (!saved)
+        return;
     core::RunLoop::main().callAfter(closeDelaySeconds,
                                     [sheet = shared_from_this()] { sheet->dismiss(true); });
 }

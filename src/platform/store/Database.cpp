@@ -103,12 +103,12 @@ bool Database::isInWriteTransaction() const {
     return engine().inWrite();
 }
 
-void Database::beginWrite(std::source_location where) {
-    engine().beginWrite(where);
+WriteResult Database::beginWrite(std::source_location where) {
+    return engine().beginWrite(where);
 }
 
-void Database::commitWrite(std::source_location where) {
-    engine().commitWrite(where);
+WriteResult Database::endWrite() {
+    return engine().endWrite();
 }
 
 void Database::abandonWrite(std::exception_ptr error, std::source_location where) {

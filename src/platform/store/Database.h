@@ -2,6 +2,7 @@
 
 #include "platform/store/Object.h"
 #include "platform/store/Schema.h"
+#include "platform/store/WriteResult.h"
 
 #include <cstdint>
 #include <exception>
@@ -45,10 +46,17 @@ struct OpenResult {
 // process changes it.
 //
 // Writes: write() runs its body as one synchronous, atomic transaction and commits it before it
-// returns. Failing to begin, write or commit ends the program (core::fatalError) with SQLite's
-// error text and the write() caller's file and line; so does an exception that leaves the body
-// (after rolling back). Fields of stored records, add() and remove() are allowed only inside
-// write().
+// returns. When SQLite cannot begin it, run one of its statements or commit it (a full disk, an
+// I/O error), the transaction is rolled back and every change the body made to records in memory
+// is undone: field values and links go back, lists get their entries and order back, records the
+// body stored become unstored again (keeping the values they had when stored) and records it
+// removed are stored again at their places in every list and link. Memory then agrees with the
+// file, and write() returns the failure with SQLite's error text. After a failed statement the
+// body still runs to its end, but nothing more reaches the file. Programming errors still end the
+// program (core::fatalError, naming the caller's file and line): a write inside a write, a field
+// of a stored record written outside one, a record of another database, and an exception that
+// leaves the body (after rolling back). Fields of stored records, add() and remove() are allowed
+// only inside write().
 //
 // Threading: main thread only, like every record, field and list.
 class Database {
@@ -68,14 +76,15 @@ public:
     const std::string& path() const { return path_; }
 
     template <class Body>
-    void write(Body&& body, std::source_location where = std::source_location::current()) {
-        beginWrite(where);
+    WriteResult write(Body&& body, std::source_location where = std::source_location::current()) {
+        if (WriteResult begun = beginWrite(where); !begun)
+            return begun;
         try {
             std::forward<Body>(body)();
         } catch (...) {
             abandonWrite(std::current_exception(), where);
         }
-        commitWrite(where);
+        return endWrite();
     }
     bool isInWriteTransaction() const;
 
@@ -98,14 +107,14 @@ public:
         return result;
     }
 
-    // Write transactions committed since this database was opened.
+    // Write transactions committed since this database was opened (rolled-back ones not counted).
     std::uint64_t committedWriteCount() const;
 
 private:
     Database(std::string path, std::unique_ptr<detail::Engine> engine);
     detail::Engine& engine() const;
-    void beginWrite(std::source_location where);
-    void commitWrite(std::source_location where);
+    WriteResult beginWrite(std::source_location where);
+    WriteResult endWrite();
     [[noreturn]] void abandonWrite(std::exception_ptr error, std::source_location where);
     const std::vector<std::shared_ptr<Object>>& objectsOfType(std::type_index type) const;
 

@@ -4,6 +4,7 @@
 #include "platform/store/Field.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace store::detail {
 namespace {
@@ -14,34 +15,43 @@ std::string describe(const Object& record) {
 
 } // namespace
 
-void Engine::beginWrite(std::source_location where) {
+WriteResult Engine::beginWrite(std::source_location where) {
     if (transaction_)
         core::fatalError("a write transaction is already open", where);
-    writeWhere_ = where;
     transaction_.emplace(*connection_);
     if (!transaction_->begin()) {
-        std::string message = connection_->lastError();
+        std::string error = connection_->lastError();
         transaction_.reset();
-        failWrite("cannot begin a write transaction: " + message);
+        return {false, std::move(error)};
     }
+    return {};
 }
 
-void Engine::commitWrite(std::source_location where) {
-    writeWhere_ = where;
+WriteResult Engine::endWrite() {
+    if (failure_)
+        return rollBack(*std::exchange(failure_, std::nullopt));
     if (!transaction_->commit())
-        failWrite("cannot commit a write transaction: " + connection_->lastError());
+        return rollBack(connection_->lastError());
     transaction_.reset();
+    undoLog_.clear();
     ++committedWrites_;
+    return {};
+}
+
+WriteResult Engine::rollBack(std::string error) {
+    transaction_.reset();
+    // Newest first, so that each step finds memory as it was right after its own change.
+    for (auto undo = undoLog_.rbegin(); undo != undoLog_.rend(); ++undo)
+        (*undo)();
+    // The log may hold the last references to records that were stored in this write.
+    undoLog_.clear();
+    return {false, std::move(error)};
 }
 
 void Engine::abandonWrite(const std::string& reason, std::source_location where) {
     transaction_.reset(); // rolls back: nothing of the body reaches the file
     core::fatalError("a write transaction was abandoned (" + reason + ") in \"" + path_ + "\"",
                      where);
-}
-
-void Engine::failWrite(const std::string& what) const {
-    core::fatalError(what + " (library \"" + path_ + "\")", writeWhere_);
 }
 
 void Engine::requireWrite(const char* operation, std::source_location where) const {
@@ -55,10 +65,11 @@ void Engine::run(const std::string& sql, std::initializer_list<Value> parameters
 }
 
 void Engine::run(const std::string& sql, std::span<const Value> parameters) {
+    if (failure_)
+        return;
     Statement* statement = connection_->statement(sql);
-    if (statement == nullptr || !statement->execute(parameters)) {
-        failWrite("cannot write: " + connection_->lastError());
-    }
+    if (statement == nullptr || !statement->execute(parameters))
+        failure_ = connection_->lastError();
 }
 
 Engine::Table& Engine::tableOf(const Object& record, std::source_location where) {
@@ -123,6 +134,11 @@ void Engine::store(const std::shared_ptr<Object>& record, std::source_location w
     object.engine_ = this;
     // A new id is above every other in the table, so appending keeps the id order.
     table.rows.push_back(record);
+    logUndo([rows = &table.rows, record] {
+        rows->erase(std::find(rows->begin(), rows->end(), record));
+        record->engine_ = nullptr;
+        record->id_ = 0;
+    });
 
     for (std::size_t index : laterLinks) {
         auto* link = static_cast<LinkField*>(object.fields_[index]);
@@ -195,7 +211,7 @@ void Engine::remove(const std::shared_ptr<Object>& record, std::source_location 
     }
     Table& table = tableOf(*record, where);
     readEveryDeferredField(*record);
-    removeFromLinksAndLists(*record, table.type->type());
+    removeFromLinksAndLists(record, table.type->type());
     const Value id{record->id_};
     for (const ListTable& list : table.lists) {
         if (!static_cast<ListField*>(record->fields_[list.field])->entries_.empty()) {
@@ -203,16 +219,21 @@ void Engine::remove(const std::shared_ptr<Object>& record, std::source_location 
         }
     }
     run(table.remove, {id});
-    auto position = std::lower_bound(
-        table.rows.begin(), table.rows.end(), record->id_,
-        [](const std::shared_ptr<Object>& row, std::int64_t value) { return row->id_ < value; });
+    // Found by identity: after a failed statement a record stored in the same write may carry an
+    // id out of order.
+    const auto position = std::find(table.rows.begin(), table.rows.end(), record);
+    logUndo([this, rows = &table.rows, index = position - table.rows.begin(), record] {
+        rows->insert(rows->begin() + index, record);
+        record->engine_ = this;
+        record->invalidated_ = false;
+    });
     table.rows.erase(position);
     record->engine_ = nullptr;
     record->invalidated_ = true;
 }
 
-void Engine::removeFromLinksAndLists(const Object& record, std::type_index type) {
-    const Value id{record.id_};
+void Engine::removeFromLinksAndLists(const std::shared_ptr<Object>& record, std::type_index type) {
+    const Value id{record->id_};
     for (Table& table : tables_) {
         const std::vector<FieldDescription>& fields = table.type->fields();
         for (std::size_t index = 0; index < fields.size(); ++index) {
@@ -221,8 +242,9 @@ void Engine::removeFromLinksAndLists(const Object& record, std::type_index type)
             bool linked = false;
             for (const std::shared_ptr<Object>& row : table.rows) {
                 auto* link = static_cast<LinkField*>(row->fields_[index]);
-                if (link->target_.get() != &record)
+                if (link->target_ != record)
                     continue;
+                logUndo([link, record] { link->target_ = record; });
                 link->target_.reset();
                 linked = true;
             }
@@ -237,12 +259,16 @@ void Engine::removeFromLinksAndLists(const Object& record, std::type_index type)
                 auto& entries = static_cast<ListField*>(row->fields_[list.field])->entries_;
                 // From the back, so each closing-up leaves the positions still to visit alone.
                 for (std::size_t position = entries.size(); position-- > 0;) {
-                    if (entries[position].get() != &record)
+                    if (entries[position] != record)
                         continue;
                     if (!deleted)
                         run(list.removeTarget, {id});
                     deleted = true;
-                    entries.erase(entries.begin() + static_cast<std::ptrdiff_t>(position));
+                    const auto at = entries.begin() + static_cast<std::ptrdiff_t>(position);
+                    logUndo([&entries, at = at - entries.begin(), record] {
+                        entries.insert(entries.begin() + at, record);
+                    });
+                    entries.erase(at);
                     run(list.closeUp,
                         {Value{row->id_}, Value{static_cast<std::int64_t>(position)}});
                 }

@@ -4,8 +4,10 @@
 #include "platform/store/Object.h"
 #include "platform/store/Schema.h"
 #include "platform/store/Transaction.h"
+#include "platform/store/WriteResult.h"
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <source_location>
@@ -24,6 +26,10 @@ namespace store::detail {
 
 // The state behind a Database: the connection, the SQL of each table, and the identity map (every
 // stored record, loaded once at open and kept in step with each write).
+//
+// Each change a write makes to memory first logs how to take it back, so that a write SQLite
+// could not finish is undone in memory as SQLite undoes it in the file. The first statement that
+// fails marks the write as failed; the statements after it are not run.
 class Engine {
 public:
     // Checks the file, then makes it ready and loads it. Null and `error` set on failure, with the
@@ -38,9 +44,13 @@ public:
     bool inWrite() const { return transaction_.has_value(); }
     std::uint64_t committedWrites() const { return committedWrites_; }
 
-    void beginWrite(std::source_location where);
-    void commitWrite(std::source_location where);
+    WriteResult beginWrite(std::source_location where);
+    // Commits, or rolls back and undoes the write's changes to memory when a statement of it
+    // failed or the commit fails.
+    WriteResult endWrite();
     [[noreturn]] void abandonWrite(const std::string& reason, std::source_location where);
+    // Called before each change to a stored record's memory inside a write, with what puts it back.
+    void logUndo(std::function<void()> undo) { undoLog_.push_back(std::move(undo)); }
 
     void add(const std::shared_ptr<Object>& record, std::source_location where);
     void remove(const std::shared_ptr<Object>& record, std::source_location where);
@@ -80,11 +90,12 @@ private:
     bool load(std::string& error);
     Table& tableOf(const Object& record, std::source_location where);
     void requireWrite(const char* operation, std::source_location where) const;
-    // Runs one statement of the current write; a failure ends the program.
+    // Runs one statement of the current write, unless one before it failed; a failure marks the
+    // write as failed.
     void run(const std::string& sql, std::initializer_list<Value> parameters);
     void run(const std::string& sql, std::span<const Value> parameters);
-    [[noreturn]] void failWrite(const std::string& what) const;
-    void removeFromLinksAndLists(const Object& record, std::type_index type);
+    WriteResult rollBack(std::string error);
+    void removeFromLinksAndLists(const std::shared_ptr<Object>& record, std::type_index type);
     // Before a record leaves: its reads must not need the file any more.
     void readEveryDeferredField(const Object& record);
 
@@ -94,7 +105,8 @@ private:
     std::vector<Table> tables_;
     std::unordered_map<std::type_index, std::size_t> tableIndex_;
     std::optional<Transaction> transaction_;
-    std::source_location writeWhere_;
+    std::optional<std::string> failure_; // SQLite's error text of the write's failed statement
+    std::vector<std::function<void()>> undoLog_;
     std::uint64_t committedWrites_ = 0;
 };
 

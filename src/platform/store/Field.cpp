@@ -11,6 +11,13 @@ std::string nameOf(const Object& owner, const std::string& field) {
     return owner.typeName() + "." + field;
 }
 
+// Takes the entry out at `from` and puts it in at `to` of the shortened list.
+void moveWithin(std::vector<std::shared_ptr<Object>>& entries, std::size_t from, std::size_t to) {
+    std::shared_ptr<Object> moving = std::move(entries[from]);
+    entries.erase(entries.begin() + static_cast<std::ptrdiff_t>(from));
+    entries.insert(entries.begin() + static_cast<std::ptrdiff_t>(to), std::move(moving));
+}
+
 } // namespace
 
 FieldBase::FieldBase(Object& owner, std::string_view name, FieldKind kind)
@@ -36,6 +43,20 @@ ScalarField::ScalarField(Object& owner, std::string_view name, ColumnType column
     : FieldBase(owner, name, FieldKind::Scalar), column_(column), nullable_(nullable) {
 }
 
+void ScalarField::willChange() {
+    if (owner_.engine_ == nullptr)
+        return;
+    // A value still waiting in the file is read from there again once the file has it back.
+    if (deferred_) {
+        owner_.engine_->logUndo([this] { deferred_ = true; });
+        return;
+    }
+    owner_.engine_->logUndo([this, before = toValue()]() mutable {
+        load(std::move(before));
+        deferred_ = false;
+    });
+}
+
 void ScalarField::didChange(std::source_location) {
     deferred_ = false;
     if (owner_.engine_ != nullptr)
@@ -59,8 +80,11 @@ void LinkField::setTarget(std::shared_ptr<Object> target, std::source_location w
     if (target != nullptr && target->invalidated_) {
         core::fatalError(nameOf(owner_, name()) + " set to a record that left the database", where);
     }
-    if (owner_.engine_ != nullptr && target != nullptr)
-        owner_.engine_->store(target, where);
+    if (owner_.engine_ != nullptr) {
+        if (target != nullptr)
+            owner_.engine_->store(target, where);
+        owner_.engine_->logUndo([this, before = target_] { target_ = before; });
+    }
     target_ = std::move(target);
     if (owner_.engine_ != nullptr)
         owner_.engine_->writeLink(owner_, *this);
@@ -90,8 +114,10 @@ void ListField::appendEntry(std::shared_ptr<Object> record, std::source_location
         core::fatalError("a record that left the database appended to " + nameOf(owner_, name()),
                          where);
     }
-    if (owner_.engine_ != nullptr)
+    if (owner_.engine_ != nullptr) {
         owner_.engine_->store(record, where);
+        owner_.engine_->logUndo([this] { entries_.pop_back(); });
+    }
     entries_.push_back(record);
     if (owner_.engine_ != nullptr) {
         owner_.engine_->insertListEntry(owner_, *this, entries_.size() - 1, *record);
@@ -104,9 +130,11 @@ void ListField::moveEntry(Index from, Index to) {
     checkWritable(from.where);
     if (from.value == to.value)
         return;
-    std::shared_ptr<Object> moving = std::move(entries_[from.value]);
-    entries_.erase(entries_.begin() + static_cast<std::ptrdiff_t>(from.value));
-    entries_.insert(entries_.begin() + static_cast<std::ptrdiff_t>(to.value), std::move(moving));
+    if (owner_.engine_ != nullptr) {
+        owner_.engine_->logUndo(
+            [this, from = from.value, to = to.value] { moveWithin(entries_, to, from); });
+    }
+    moveWithin(entries_, from.value, to.value);
     if (owner_.engine_ != nullptr)
         owner_.engine_->moveListEntry(owner_, *this, from.value, to.value);
 }

@@ -82,6 +82,8 @@ public:
 
 protected:
     ScalarField(Object& owner, std::string_view name, ColumnType column, bool nullable);
+    // Before the value changes: a stored owner's write keeps the value to put back if it fails.
+    void willChange();
     // After the value changed: a stored owner writes it to its row.
     void didChange(std::source_location where);
     // Before the value is read: a BLOB of a record loaded from the file is read from it on first

@@ -32,6 +32,7 @@ public:
 
     void set(T value, std::source_location where = std::source_location::current()) {
         checkWritable(where);
+        willChange();
         value_ = std::move(value);
         didChange(where);
     }

@@ -10,3 +10,4 @@
 #include "platform/store/Property.h"
 #include "platform/store/Schema.h"
 #include "platform/store/Value.h"
+#include "platform/store/WriteResult.h"

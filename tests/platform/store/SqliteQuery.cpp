@@ -22,4 +22,16 @@ std::vector<std::string> queryColumn(const std::string& path, const std::string&
     return values;
 }
 
+std::string executeSql(const std::string& path, const std::string& sql) {
+    sqlite3* connection = nullptr;
+    sqlite3_open(path.c_str(), &connection);
+    sqlite3_exec(connection, "PRAGMA synchronous = OFF", nullptr, nullptr, nullptr);
+    char* message = nullptr;
+    sqlite3_exec(connection, sql.c_str(), nullptr, nullptr, &message);
+    std::string error = message != nullptr ? message : "";
+    sqlite3_free(message);
+    sqlite3_close(connection);
+    return error;
+}
+
 } // namespace store_test

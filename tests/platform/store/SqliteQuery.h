@@ -10,4 +10,8 @@ namespace store_test {
 // text when the statement cannot be prepared).
 std::vector<std::string> queryColumn(const std::string& path, const std::string& sql);
 
+// Runs SQL that may hold several statements on a connection of its own; SQLite's error text, or
+// empty when all went through. The connection does not wait for the disk: it only sets a stage.
+std::string executeSql(const std::string& path, const std::string& sql);
+
 } // namespace store_test

@@ -4,7 +4,6 @@
 #include "support/TestEnvironment.h"
 
 #include <gtest/gtest.h>
-#include <sqlite3.h>
 #include <stdexcept>
 
 using namespace store_test;
@@ -249,23 +248,4 @@ TEST(StoreRecordsDeathTest, AnExceptionInAWriteRollsBackAndEndsTheProgram) {
     };
     EXPECT_DEATH(writeThatThrows(), "broken body.*" + locationRegex(line));
     EXPECT_TRUE(openLibrary(path)->objects<Song>().empty());
-}
-
-TEST(StoreRecordsDeathTest, AWriteThatCannotBeginEndsTheProgramWithSQLitesText) {
-    GTEST_FLAG_SET(death_test_style, "threadsafe");
-    const std::string path = libraryPath("locked");
-    openLibrary(path);
-    store::Database::closeForTesting(path);
-    const int line = __LINE__ + 7;
-    auto writeWhileLocked = [&] {
-        auto realm = openLibrary(path);
-        sqlite3* other = nullptr;
-        sqlite3_open(path.c_str(), &other);
-        sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
-        // Waits out the busy timeout, then fails.
-        realm->write([&] { realm->add(makeSong("blocked")); });
-    };
-    EXPECT_DEATH(writeWhileLocked(), "cannot begin a write transaction: database is locked "
-                                     ".*locked.sqlite.*" +
-                                         locationRegex(line));
 }
