@@ -61,10 +61,15 @@ std::string inspect(Connection& connection, const std::vector<TableLayout>& layo
     return compareWithFile(connection, layout, tables);
 }
 
+std::string notItsOwn(const std::string& path, const std::string& reason) {
+    return "the write-ahead log \"" + path + "-wal\" beside it is not its own (" + reason + ")";
+}
+
 // Why the log cannot have been written beside this file, or the file's bytes as the log leaves
 // them. The file format links no log to its database, so this rests on what SQLite's own log
-// always keeps to: the file is in write-ahead mode, the page sizes agree, and a file without
-// auto-vacuum (this app never shrinks its library) is never made smaller.
+// always keeps to: the file is in write-ahead mode, the page sizes agree, a file without
+// auto-vacuum (this app never shrinks its library) is never made smaller, and pages past the
+// file's end come from the log (which also keeps a made-up size from taking all memory).
 std::string applyLog(const std::string& path, const WriteAheadLog& log,
                      std::vector<unsigned char>& image) {
     std::ifstream file(path, std::ios::binary);
@@ -73,29 +78,27 @@ std::string applyLog(const std::string& path, const WriteAheadLog& log,
     image.assign(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
     if (file.bad())
         return "it cannot be read";
-    const std::string notItsOwn =
-        "the write-ahead log \"" + path + "-wal\" beside it is not its own (";
     if (image.empty())
-        return notItsOwn + "the file is empty)";
+        return notItsOwn(path, "the file is empty");
     if (image.size() < databaseHeaderSize ||
         std::memcmp(image.data(), "SQLite format 3", 16) != 0 || image[18] != 2 || image[19] != 2) {
-        return notItsOwn + "the file is not in write-ahead mode)";
+        return notItsOwn(path, "the file is not in write-ahead mode");
     }
     const std::uint32_t storedPageSize = bigEndian(image, 16, 2);
     const std::uint32_t pageSize = storedPageSize == 1 ? 65536 : storedPageSize;
     if (pageSize != log.pageSize()) {
-        return notItsOwn + "its pages are of " + std::to_string(log.pageSize()) +
-               " bytes, the file's of " + std::to_string(pageSize) + ")";
+        return notItsOwn(path, "its pages are of " + std::to_string(log.pageSize()) +
+                                   " bytes, the file's of " + std::to_string(pageSize));
     }
     const std::size_t filePages = image.size() / pageSize;
     const bool autoVacuum = bigEndian(image, 52, 4) != 0;
     if (!autoVacuum && log.committedPages() < filePages) {
-        return notItsOwn + "it would cut the file from " + std::to_string(filePages) + " to " +
-               std::to_string(log.committedPages()) + " pages)";
+        return notItsOwn(path, "it would cut the file from " + std::to_string(filePages) + " to " +
+                                   std::to_string(log.committedPages()) + " pages");
     }
     if (std::size_t{log.committedPages()} * pageSize > image.size() + log.fileSize()) {
-        return notItsOwn + "it would make the file " + std::to_string(log.committedPages()) +
-               " pages long, more than the two hold)";
+        return notItsOwn(path, "it would make the file " + std::to_string(log.committedPages()) +
+                                   " pages long, more than the two hold");
     }
     log.applyTo(image);
     // The image is read without a log of its own.
@@ -120,9 +123,7 @@ FileCheck checkFile(const std::string& path, const std::vector<TableLayout>& lay
     if (!exists) {
         // SQLite would delete a log beside a file it makes.
         if (log.hasCommits())
-            return {"the write-ahead log \"" + logPath +
-                    "\" beside it is not its own (there is "
-                    "no file)"};
+            return {notItsOwn(path, "there is no file")};
         return {};
     }
     std::unique_ptr<Connection> connection;
