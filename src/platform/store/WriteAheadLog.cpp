@@ -63,17 +63,19 @@ WriteAheadLog WriteAheadLog::read(const std::string& path, std::string& error) {
     const std::vector<unsigned char>& bytes = log.bytes_;
     if (bytes.empty())
         return log;
-    const std::uint32_t pageSize = bytes.size() >= headerSize ? bigEndian(&bytes[8]) : 0;
-    const bool bigEndianWords = bytes.size() >= headerSize && (bytes[3] & 1) != 0;
+    error = "is not a write-ahead log";
+    if (bytes.size() < headerSize)
+        return {};
+    const std::uint32_t pageSize = bigEndian(&bytes[8]);
+    const bool bigEndianWords = (bytes[3] & 1) != 0;
     std::array<std::uint32_t, 2> sums{0, 0};
-    if (bytes.size() >= headerSize)
-        checksum(bigEndianWords, bytes.data(), headerSize - 8, sums);
-    if (bytes.size() < headerSize || (bigEndian(&bytes[0]) & ~1u) != magic ||
-        bigEndian(&bytes[4]) != formatVersion || pageSize < 512 || pageSize > 65536 ||
-        (pageSize & (pageSize - 1)) != 0 || !matches(sums, &bytes[24])) {
-        error = "is not a write-ahead log";
+    checksum(bigEndianWords, bytes.data(), headerSize - 8, sums);
+    if ((bigEndian(&bytes[0]) & ~1u) != magic || bigEndian(&bytes[4]) != formatVersion ||
+        pageSize < 512 || pageSize > 65536 || (pageSize & (pageSize - 1)) != 0 ||
+        !matches(sums, &bytes[24])) {
         return {};
     }
+    error.clear();
     log.pageSize_ = pageSize;
     // Frames stop at the first that fails (a frame of an earlier use of the file carries other
     // salts); only those up to the last commit count.
