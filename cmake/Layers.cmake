@@ -20,7 +20,8 @@ set(MORVELLA_LAYER_FOLDER_screens screens)
 # them with morvella_layer_internals): those in a layer's detail/ folder, and the ones listed
 # here. No public header of the layer may include one: that would hand it to every includer.
 set(MORVELLA_LAYER_INTERNAL_core WorkQueue.h)
-set(MORVELLA_LAYER_INTERNAL_store Connection.h Engine.h Layout.h Transaction.h)
+set(MORVELLA_LAYER_INTERNAL_store
+    Connection.h Engine.h FileCheck.h Layout.h Transaction.h WriteAheadLog.h)
 # AudioPlayer.h, AudioSession.h and OfflineOutput.h are the layer's interface.
 set(MORVELLA_LAYER_INTERNAL_audio
     ClockedOutput.h DecodeService.h Engine.h FrameRing.h Mixer.h Mp3Decoder.h Output.h

@@ -1,5 +1,8 @@
 #include "platform/store/Connection.h"
 
+#include <cctype>
+#include <cstring>
+#include <filesystem>
 #include <sqlite3.h>
 
 namespace store::detail {
@@ -101,24 +104,68 @@ bool Statement::finish(int status) {
     return status == SQLITE_DONE;
 }
 
-std::unique_ptr<Connection> Connection::open(const std::string& path, bool create,
-                                             std::string& error) {
+std::unique_ptr<Connection> Connection::openWithFlags(const std::string& name, int flags,
+                                                      std::string& error) {
     sqlite3* handle = nullptr;
-    int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX | (create ? SQLITE_OPEN_CREATE : 0);
-    int status = sqlite3_open_v2(path.c_str(), &handle, flags, nullptr);
+    int status = sqlite3_open_v2(name.c_str(), &handle, flags | SQLITE_OPEN_NOMUTEX, nullptr);
     if (status != SQLITE_OK) {
         error = handle != nullptr ? sqlite3_errmsg(handle) : sqlite3_errstr(status);
         sqlite3_close(handle);
         return nullptr;
     }
     sqlite3_extended_result_codes(handle, 1);
+    return std::unique_ptr<Connection>(new Connection(handle));
+}
+
+std::unique_ptr<Connection> Connection::open(const std::string& path, bool create,
+                                             std::string& error) {
+    std::unique_ptr<Connection> connection =
+        openWithFlags(path, SQLITE_OPEN_READWRITE | (create ? SQLITE_OPEN_CREATE : 0), error);
+    if (connection == nullptr)
+        return nullptr;
     // Another process (a person inspecting the file) may hold a lock for a moment.
-    sqlite3_busy_timeout(handle, 2000);
+    sqlite3_busy_timeout(connection->handle_, 2000);
     // Pages are read through a memory map: a record's columns after its pictures are reached by
     // walking the pictures' overflow pages, and copying each of those out costs more than the rest
     // of the read. The process is the file's only writer, so the file never shrinks under the map.
-    sqlite3_exec(handle, "PRAGMA mmap_size = 268435456", nullptr, nullptr, nullptr);
-    return std::unique_ptr<Connection>(new Connection(handle));
+    connection->executeScript("PRAGMA mmap_size = 268435456");
+    return connection;
+}
+
+std::unique_ptr<Connection> Connection::openUnchanging(const std::string& path,
+                                                       std::string& error) {
+    // As a URI every byte but the plainest is escaped, so that no '?', '#' or '%' in a folder's
+    // name is taken for part of the URI.
+    static constexpr char hex[] = "0123456789ABCDEF";
+    std::error_code ignored;
+    std::string uri = "file://";
+    for (const char byte : std::filesystem::absolute(path, ignored).string()) {
+        const auto character = static_cast<unsigned char>(byte);
+        if (std::isalnum(character) != 0 || std::strchr("/._-~", character) != nullptr) {
+            uri += byte;
+        } else {
+            uri += '%';
+            uri += hex[character >> 4];
+            uri += hex[character & 15];
+        }
+    }
+    return openWithFlags(uri + "?immutable=1", SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, error);
+}
+
+std::unique_ptr<Connection> Connection::openImage(std::vector<unsigned char> image,
+                                                  std::string& error) {
+    std::unique_ptr<Connection> connection =
+        openWithFlags(":memory:", SQLITE_OPEN_READWRITE, error);
+    if (connection == nullptr)
+        return nullptr;
+    connection->image_ = std::move(image);
+    const auto size = static_cast<sqlite3_int64>(connection->image_.size());
+    if (sqlite3_deserialize(connection->handle_, "main", connection->image_.data(), size, size,
+                            SQLITE_DESERIALIZE_READONLY) != SQLITE_OK) {
+        error = connection->lastError();
+        return nullptr;
+    }
+    return connection;
 }
 
 Connection::~Connection() {

@@ -7,6 +7,7 @@
 #include <span>
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 struct sqlite3;
 struct sqlite3_stmt;
@@ -67,6 +68,13 @@ public:
     // Flags: read-write, plus create when `create`. Null and `error` set on failure.
     static std::unique_ptr<Connection> open(const std::string& path, bool create,
                                             std::string& error);
+    // Read-only, and the file taken as unchanging: SQLite neither locks it nor looks for, applies
+    // or makes a write-ahead log or shared-memory file beside it. For checking a file before it
+    // is trusted.
+    static std::unique_ptr<Connection> openUnchanging(const std::string& path, std::string& error);
+    // Read-only over a database file's bytes in memory; nothing on disk is touched.
+    static std::unique_ptr<Connection> openImage(std::vector<unsigned char> image,
+                                                 std::string& error);
     ~Connection();
     Connection(const Connection&) = delete;
     Connection& operator=(const Connection&) = delete;
@@ -81,8 +89,11 @@ public:
 
 private:
     explicit Connection(sqlite3* handle) : handle_(handle) {}
+    static std::unique_ptr<Connection> openWithFlags(const std::string& name, int flags,
+                                                     std::string& error);
 
     sqlite3* handle_;
+    std::vector<unsigned char> image_; // what an in-memory connection reads; outlives handle_
     std::unordered_map<std::string, std::unique_ptr<Statement>> statements_;
 };
 

@@ -29,13 +29,18 @@ struct OpenResult {
 // "<Type>_<field>" (owner, position, target).
 //
 // Opening checks the file before changing anything: it must be a readable, writable SQLite
-// database that holds exactly the schema's tables and columns (an empty or new file gets them),
-// and SQLite's own checks of its header (a file shorter than its header says is refused) and of
-// every page it loads must pass. A file that was not closed cleanly (its write-ahead log is still
-// beside it: the process that had it was killed, or another process has it open) must also pass
-// PRAGMA quick_check, which reads every page. Otherwise the result carries an error and the file is
-// left byte for byte as it was. Then the file is switched to WAL with synchronous=NORMAL and every
-// record is loaded, so reads never touch the file; only BLOB values wait in it until each is first
+// database that declares exactly the schema's tables, as this layer declares them, and nothing
+// else (no trigger, view or index of its own; an empty or new file gets the tables), and SQLite's
+// own checks of its header (a file shorter than its header says is refused) and of every page it
+// loads must pass. A file that was not closed cleanly (its write-ahead log is still beside it: the
+// process that had it was killed, or another process has it open) must also pass PRAGMA
+// quick_check, which reads every page. The checks see the file as its log would leave it, without
+// SQLite opening either for writing: a log with commits is applied in memory, and one that cannot
+// be the file's own (the file is not in WAL mode, the page sizes differ, or it would shrink the
+// file) refuses it. Otherwise the result carries an error and the file, its log and its shared
+// memory are left byte for byte as they were, and none is made. Then the file is opened for
+// writing (SQLite applies the log), switched to WAL with synchronous=NORMAL and every record is
+// loaded, so reads never touch the file; only BLOB values wait in it until each is first
 // read (pictures are most of a library's bytes). A record that leaves the database reads its BLOBs
 // first, so its reads still never need the file.
 //

@@ -1,13 +1,14 @@
 #include "platform/core/Fatal.h"
 #include "platform/store/Engine.h"
 #include "platform/store/Field.h"
+#include "platform/store/FileCheck.h"
 #include "platform/store/Layout.h"
 
 #include <filesystem>
 #include <unordered_map>
 
-// Opening: checking the file, making it ready, and loading every record into the identity map
-// (BLOBs wait until they are first read).
+// Opening: making a file that passed its checks ready, and loading every record into the identity
+// map (BLOBs wait until they are first read).
 
 namespace store::detail {
 namespace {
@@ -20,41 +21,6 @@ std::string placeholders(std::size_t count) {
         result += "?" + std::to_string(index);
     }
     return result;
-}
-
-// What PRAGMA quick_check finds wrong in the file's pages; empty when nothing.
-std::string checkEveryPage(Connection& connection) {
-    std::vector<std::string> findings;
-    Statement* check = connection.statement("PRAGMA quick_check");
-    if (check == nullptr ||
-        !check->query({}, [&](const Row& row) { findings.push_back(row.text(0)); })) {
-        return "it is damaged: " + connection.lastError();
-    }
-    if (findings == std::vector<std::string>{"ok"})
-        return {};
-    std::string summary;
-    for (std::size_t index = 0; index < findings.size() && index < 3; ++index) {
-        summary += (index > 0 ? "; " : "") + findings[index];
-    }
-    return "it is damaged (integrity check: " + summary + ")";
-}
-
-// Everything that can be found wrong with a file before it is changed; empty when it is fit.
-// `everyPage` adds the check of every page, which a cleanly closed file is spared: reading every
-// page of a library full of pictures costs more than the rest of opening it.
-std::string inspect(Connection& connection, const std::vector<TableLayout>& layout,
-                    std::vector<std::string>& tables, bool everyPage) {
-    if (connection.isReadOnly())
-        return "it cannot be written (check its permissions)";
-    if (!readTableNames(connection, tables))
-        return "it cannot be read: " + connection.lastError();
-    if (everyPage) {
-        if (std::string findings = checkEveryPage(connection); !findings.empty())
-            return findings;
-    }
-    if (tables.empty())
-        return {};
-    return compareWithFile(connection, layout, tables);
 }
 
 std::string prepareFile(Connection& connection, const std::vector<TableLayout>& layout,
@@ -92,22 +58,22 @@ std::unique_ptr<Engine> Engine::open(const std::string& path, const Schema& sche
         error = prefix + "it is a folder, not a file";
         return nullptr;
     }
-    bool exists = std::filesystem::exists(path, ignored);
-    // SQLite removes the write-ahead log when the last connection closes; one still there means the
-    // file was left in the middle of its use.
-    const bool closedCleanly = exists && !std::filesystem::exists(path + "-wal", ignored);
+    const bool exists = std::filesystem::exists(path, ignored);
+    // Nothing may change the file, or the log beside it, before it is known to be ours and sound.
+    const std::vector<TableLayout> layout = layoutOf(schema);
+    const FileCheck check = checkFile(path, layout);
+    if (!check.problem.empty()) {
+        error = prefix + check.problem;
+        return nullptr;
+    }
     std::string message;
     std::unique_ptr<Connection> connection = Connection::open(path, !exists, message);
     if (connection == nullptr) {
         error = prefix + message;
         return nullptr;
     }
-    // Nothing may change the file before it is known to be ours and sound.
-    const std::vector<TableLayout> layout = layoutOf(schema);
-    std::vector<std::string> tables;
-    message = inspect(*connection, layout, tables, !closedCleanly);
-    if (message.empty())
-        message = prepareFile(*connection, layout, tables.empty());
+    message = connection->isReadOnly() ? "it cannot be written (check its permissions)"
+                                       : prepareFile(*connection, layout, !check.hasTables);
     if (!message.empty()) {
         error = prefix + message;
         return nullptr;

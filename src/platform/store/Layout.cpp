@@ -21,6 +21,35 @@ ColumnLayout idColumn() {
     return ColumnLayout{"id", "INTEGER", false, true, {}};
 }
 
+// SQLite runs what the file declares on every write: a trigger or a conflict clause could delete
+// or change records behind the app's back, so only the app's own declarations pass. SQLite's own
+// objects (named sqlite_…) come from declarations or statistics and are left. False on error.
+bool findForeignDeclarations(Connection& connection, const std::vector<TableLayout>& layout,
+                             const std::vector<std::string>& differing,
+                             std::vector<std::string>& problems) {
+    Statement* objects = connection.statement(
+        "SELECT type, name, tbl_name, ifnull(sql, '') FROM sqlite_schema WHERE name NOT LIKE "
+        "'sqlite\\_%' ESCAPE '\\' ORDER BY type, name");
+    return objects != nullptr && objects->query({}, [&](const Row& row) {
+        const std::string type = row.text(0);
+        const std::string name = quotedName(row.text(1));
+        if (type == "table") {
+            auto ours = std::find_if(layout.begin(), layout.end(), [&](const TableLayout& table) {
+                return table.name == row.text(1);
+            });
+            if (ours != layout.end() && row.text(3) != ours->createSql() &&
+                std::find(differing.begin(), differing.end(), ours->name) == differing.end()) {
+                problems.push_back("the table " + name + " is declared as \"" + row.text(3) + "\"");
+            }
+        } else if (type == "view") {
+            problems.push_back("it has a view " + name + " that is not ours");
+        } else {
+            problems.push_back("it has " + std::string(type == "index" ? "an " : "a ") + type +
+                               " " + name + " on " + quotedName(row.text(2)) + " that is not ours");
+        }
+    });
+}
+
 } // namespace
 
 std::string ColumnLayout::describe() const {
@@ -129,6 +158,7 @@ std::string compareWithFile(Connection& connection, const std::vector<TableLayou
         if (!known)
             problems.push_back("it has a table " + quotedName(name) + " that is not ours");
     }
+    std::vector<std::string> differing; // tables whose columns already differ
     Statement* columns = connection.statement(
         "SELECT name, type, \"notnull\", pk FROM pragma_table_info(?1) ORDER BY cid");
     if (columns == nullptr)
@@ -148,13 +178,17 @@ std::string compareWithFile(Connection& connection, const std::vector<TableLayou
         for (const ColumnLayout& column : table.columns)
             expected.push_back(column.describe());
         if (found != expected) {
+            differing.push_back(table.name);
             problems.push_back("the table " + quotedName(table.name) + " has the columns (" +
                                joined(found) + ") where (" + joined(expected) + ") are expected");
         }
     }
+    if (!findForeignDeclarations(connection, layout, differing, problems))
+        return "its tables cannot be read: " + connection.lastError();
     if (problems.empty())
         return {};
-    return "it holds other tables or columns than this app's library: " + joined(problems);
+    return "it holds other tables, columns or schema objects than this app's library: " +
+           joined(problems);
 }
 
 } // namespace store::detail

@@ -22,13 +22,17 @@ std::string pathFor(const std::string& name) {
     return testing_support::temporaryRoot() + "/" + name + ".sqlite";
 }
 
-void runSql(const std::string& path, const std::string& sql) {
+// `logBeforeClose`, when given, receives the write-ahead log as it is before the connection closes.
+void runSql(const std::string& path, const std::string& sql,
+            std::string* logBeforeClose = nullptr) {
     sqlite3* connection = nullptr;
     ASSERT_EQ(sqlite3_open(path.c_str(), &connection), SQLITE_OK);
     char* error = nullptr;
     EXPECT_EQ(sqlite3_exec(connection, sql.c_str(), nullptr, nullptr, &error), SQLITE_OK)
         << (error != nullptr ? error : "");
     sqlite3_free(error);
+    if (logBeforeClose != nullptr)
+        *logBeforeClose = readFile(path + "-wal");
     sqlite3_close(connection);
 }
 
@@ -88,6 +92,78 @@ void makeUncleanLibraryWithABrokenFreeList(const std::string& path) {
     std::ofstream(path + "-wal", std::ios::binary);
 }
 
+void writeFile(const std::string& path, const std::string& bytes) {
+    std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
+}
+
+// Leaves `path` as a process killed after `write` leaves it: the file as it was before, and beside
+// it the write-ahead log that holds the write, not yet copied into the file.
+void killedAfter(const std::string& path, const std::function<void(store::Database&)>& write) {
+    const std::string before = std::filesystem::exists(path) ? readFile(path) : std::string();
+    auto realm = store::Database::open(path, librarySchema()).database;
+    ASSERT_NE(realm, nullptr);
+    write(*realm);
+    const std::string log = readFile(path + "-wal");
+    store::Database::closeForTesting(path);
+    writeFile(path, before);
+    writeFile(path + "-wal", log);
+}
+
+// The same for a write in SQL, on a file that is in write-ahead mode.
+void killedAfterSql(const std::string& path, const std::string& sql) {
+    const std::string before = readFile(path);
+    std::string log;
+    runSql(path, sql, &log);
+    writeFile(path, before);
+    writeFile(path + "-wal", log);
+}
+
+// The log a killed process left beside another library: a user and one song.
+std::string foreignLog() {
+    const std::string other = pathFor("other-library");
+    for (const char* suffix : {"", "-wal", "-shm"})
+        std::filesystem::remove(other + suffix);
+    killedAfter(other, [](store::Database& realm) {
+        auto user = std::make_shared<User>();
+        realm.write([&] {
+            realm.add(user);
+            user->songList.append(makeSong("from another library"));
+        });
+    });
+    return readFile(other + "-wal");
+}
+
+using Maker = std::function<void(const std::string&)>;
+
+// A library changed by `sql` once it is made.
+Maker libraryWith(const std::string& sql) {
+    return [sql](const std::string& path) {
+        makeLibrary(path);
+        runSql(path, sql);
+    };
+}
+
+// The file `make` makes, with the log of another library beside it.
+Maker withForeignLog(Maker make) {
+    return [make](const std::string& path) {
+        make(path);
+        writeFile(path + "-wal", foreignLog());
+    };
+}
+
+const std::string forgetTrigger =
+    "CREATE TRIGGER forget AFTER INSERT ON Song BEGIN DELETE FROM User_songList; END";
+
+// The file, its log and its shared memory, each as bytes or absent.
+std::vector<std::optional<std::string>> filesOf(const std::string& path) {
+    std::vector<std::optional<std::string>> files;
+    for (const std::string& name : {path, path + "-wal", path + "-shm"}) {
+        files.push_back(std::filesystem::is_regular_file(name) ? std::optional(readFile(name))
+                                                               : std::nullopt);
+    }
+    return files;
+}
+
 } // namespace
 
 TEST(StoreFiles, ANewOrEmptyFileGetsEveryTableInWriteAheadMode) {
@@ -111,7 +187,7 @@ TEST(StoreFiles, ANewOrEmptyFileGetsEveryTableInWriteAheadMode) {
 TEST(StoreFiles, ABadFileIsRefusedNamingItAndLeftByteForByte) {
     struct BadFile {
         std::string name;
-        std::function<void(const std::string&)> make;
+        Maker make;
         std::string expected; // regular expression
         std::optional<std::filesystem::perms> permissions = std::nullopt;
     };
@@ -131,38 +207,20 @@ TEST(StoreFiles, ABadFileIsRefusedNamingItAndLeftByteForByte) {
          "it is damaged \\(integrity check: .*freelist"},
         {"other-tables", [](const std::string& path) { runSql(path, "CREATE TABLE Notes(text)"); },
          "the table \"User\" is missing.*it has a table \"Notes\" that is not ours"},
-        {"missing-table",
-         [](const std::string& path) {
-             makeLibrary(path);
-             runSql(path, "DROP TABLE Slot");
-         },
-         "other tables or columns.*the table \"Slot\" is missing$"},
-        {"extra-table",
-         [](const std::string& path) {
-             makeLibrary(path);
-             runSql(path, "CREATE TABLE Extra(x)");
-         },
+        {"missing-table", libraryWith("DROP TABLE Slot"),
+         "other tables, columns or schema objects.*the table \"Slot\" is missing$"},
+        {"extra-table", libraryWith("CREATE TABLE Extra(x)"),
          "it has a table \"Extra\" that is not ours$"},
-        {"missing-column",
-         [](const std::string& path) {
-             makeLibrary(path);
-             runSql(path, "ALTER TABLE Song DROP COLUMN isSelected");
-         },
+        {"missing-column", libraryWith("ALTER TABLE Song DROP COLUMN isSelected"),
          "the table \"Song\" has the columns \\(id INTEGER PRIMARY KEY, name TEXT NOT NULL, key "
          "TEXT NOT NULL, patch INTEGER, identifier TEXT NOT NULL\\) where"},
         {"columns-in-another-order",
-         [](const std::string& path) {
-             makeLibrary(path);
-             runSql(path, "DROP TABLE Song; CREATE TABLE Song (id INTEGER PRIMARY KEY, key TEXT "
-                          "NOT NULL, name TEXT NOT NULL, patch INTEGER, isSelected INTEGER NOT "
-                          "NULL, identifier TEXT NOT NULL)");
-         },
+         libraryWith("DROP TABLE Song; CREATE TABLE Song (id INTEGER PRIMARY KEY, key TEXT "
+                     "NOT NULL, name TEXT NOT NULL, patch INTEGER, isSelected INTEGER NOT "
+                     "NULL, identifier TEXT NOT NULL)"),
          "the table \"Song\" has the columns"},
         {"list-table-of-another-shape",
-         [](const std::string& path) {
-             makeLibrary(path);
-             runSql(path, "DROP TABLE User_songList; CREATE TABLE User_songList(owner, target)");
-         },
+         libraryWith("DROP TABLE User_songList; CREATE TABLE User_songList(owner, target)"),
          "the table \"User_songList\" has the columns \\(owner , target \\)"},
         {"folder", [](const std::string& path) { std::filesystem::create_directory(path); },
          "it is a folder"},
@@ -171,6 +229,47 @@ TEST(StoreFiles, ABadFileIsRefusedNamingItAndLeftByteForByte) {
              std::ofstream(std::filesystem::path(path).parent_path()) << "plain file";
          },
          "unable to open database file"},
+        {"trigger", libraryWith(forgetTrigger),
+         "schema objects than this app's library: it has a trigger \"forget\" on \"Song\" that "
+         "is not ours$"},
+        {"view", libraryWith("CREATE VIEW titles AS SELECT name FROM Song"),
+         "it has a view \"titles\" that is not ours$"},
+        {"index", libraryWith("CREATE INDEX byName ON Song(name)"),
+         "it has an index \"byName\" on \"Song\" that is not ours$"},
+        // The columns are ours, but a clash of names would delete the older song.
+        {"conflict-clause",
+         libraryWith("DROP TABLE Song; CREATE TABLE \"Song\" (\"id\" INTEGER PRIMARY KEY, "
+                     "\"name\" TEXT NOT NULL UNIQUE ON CONFLICT REPLACE, \"key\" TEXT NOT "
+                     "NULL, \"patch\" INTEGER REFERENCES \"Patch\"(id), \"isSelected\" "
+                     "INTEGER NOT NULL, \"identifier\" TEXT NOT NULL)"),
+         "the table \"Song\" is declared as \".*UNIQUE ON CONFLICT REPLACE"},
+        {"nothing-but-a-view",
+         [](const std::string& path) { runSql(path, "CREATE VIEW one AS SELECT 1"); },
+         "the table \"User\" is missing.*it has a view \"one\""},
+        // The file alone is sound; what the log holds makes it another library.
+        {"trigger-in-its-log",
+         [](const std::string& path) {
+             makeLibrary(path);
+             killedAfterSql(path, forgetTrigger);
+         },
+         "with the write-ahead log \".*-wal\" beside it applied, it holds .*it has a trigger "
+         "\"forget\""},
+        {"foreign-log-beside-a-good-file", withForeignLog(makeLibrary),
+         "the write-ahead log \".*-wal\" beside it is not its own \\(it would cut the file from "
+         "[0-9]+ to [0-9]+ pages\\)$"},
+        {"foreign-log-beside-a-refused-file", withForeignLog(libraryWith("CREATE TABLE Extra(x)")),
+         "the write-ahead log \".*-wal\" beside it is not its own"},
+        {"log-beside-a-file-not-in-write-ahead-mode",
+         withForeignLog([](const std::string& path) { runSql(path, "CREATE TABLE Notes(text)"); }),
+         "is not its own \\(the file is not in write-ahead mode\\)$"},
+        {"log-without-a-file", withForeignLog([](const std::string&) {}),
+         "is not its own \\(there is no file\\)$"},
+        {"not-a-log",
+         [](const std::string& path) {
+             makeLibrary(path);
+             writeFile(path + "-wal", std::string(5000, 'x'));
+         },
+         "the file \".*-wal\" beside it is not a write-ahead log$"},
         {"read-only", makeLibrary, "cannot be written", std::filesystem::perms::owner_read},
         {"unreadable", makeLibrary, "unable to open database file", std::filesystem::perms::none},
     };
@@ -192,8 +291,7 @@ TEST(StoreFiles, ABadFileIsRefusedNamingItAndLeftByteForByte) {
         if (bad.name == "inside-a-file")
             path = pathFor("plain-file") + "/library.sqlite";
         bad.make(path);
-        const bool isFile = std::filesystem::is_regular_file(path);
-        const std::string before = isFile ? readFile(path) : std::string();
+        const std::vector<std::optional<std::string>> before = filesOf(path);
         if (unprivileged) {
             ASSERT_EQ(chown(path.c_str(), unprivilegedId, unprivilegedId), 0);
         }
@@ -208,12 +306,27 @@ TEST(StoreFiles, ABadFileIsRefusedNamingItAndLeftByteForByte) {
             std::filesystem::permissions(path, std::filesystem::perms::owner_read |
                                                    std::filesystem::perms::owner_write);
         }
-        if (isFile) {
-            EXPECT_EQ(readFile(path), before);
-        } else if (bad.name == "folder") {
+        // Byte for byte, and no log or shared memory made beside it.
+        EXPECT_TRUE(filesOf(path) == before);
+        if (bad.name == "folder") {
             EXPECT_TRUE(std::filesystem::is_empty(path));
         }
     }
     if (asUnprivileged)
         std::filesystem::remove_all(unprivilegedFolder);
+}
+
+TEST(StoreFiles, TheLogOfAKilledProcessIsAppliedOnOpening) {
+    const std::string path = pathFor("killed");
+    makeLibrary(path);
+    killedAfter(path, [](store::Database& realm) {
+        realm.write([&] { realm.objects<User>()[0]->songList.append(makeSong("after the kill")); });
+    });
+    ASSERT_GT(std::filesystem::file_size(path + "-wal"), 0u);
+
+    store::OpenResult opened = store::Database::open(path, librarySchema());
+    ASSERT_NE(opened.database, nullptr) << opened.error;
+    const auto& songs = opened.database->objects<User>()[0]->songList;
+    ASSERT_EQ(songs.size(), 301u);
+    EXPECT_EQ(std::string(songs[300]->name), "after the kill");
 }

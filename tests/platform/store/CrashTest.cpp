@@ -67,15 +67,15 @@ TEST(StoreCrash, EveryCommittedAppendSurvivesAKillAtAnyMoment) {
         ASSERT_TRUE(writer.ready) << "the writer ended before it was ready, status " << status;
         ASSERT_EQ(status, 128 + SIGKILL) << "the writer ended by itself";
 
+        // The store opens the file first, so that it is the one to find the killed writer's log.
+        store::OpenResult opened = store::Database::open(library, librarySchema());
+        ASSERT_NE(opened.database, nullptr) << opened.error;
         ASSERT_EQ(queryColumn(library, "PRAGMA integrity_check"), std::vector<std::string>{"ok"});
         // Each list position once, from 0 up: a torn move or delete would leave a gap or a twin.
         EXPECT_EQ(queryColumn(library,
                               "SELECT count(*) = count(DISTINCT position) AND "
                               "ifnull(max(position) + 1, 0) = count(*) FROM User_songList"),
                   std::vector<std::string>{"1"});
-
-        store::OpenResult opened = store::Database::open(library, librarySchema());
-        ASSERT_NE(opened.database, nullptr) << opened.error;
         std::set<std::string> stored;
         for (const auto& song : opened.database->objects<Song>())
             stored.insert(song->identifier);
