@@ -4,7 +4,6 @@
 #include "platform/audio/AudioPlayer.h"
 #include "platform/core/Bundle.h"
 #include "platform/core/Console.h"
-#include "platform/core/Fatal.h"
 #include "platform/core/Timer.h"
 
 #include <cmath>
@@ -26,8 +25,12 @@ void OstraPlayer::setUp(const std::string& keyName, const std::shared_ptr<Patch>
         return;
     }
     auto opened = audio::AudioPlayer::open(*url);
-    if (!opened.player)
-        core::fatalError(opened.error);
+    if (!opened.player) {
+        // A damaged file silences its own pad, as a missing one does: one bad file must not end
+        // the set.
+        core::printLine("Silent pad " + *urlString + ": " + opened.error);
+        return;
+    }
     player = std::move(opened.player);
 }
 

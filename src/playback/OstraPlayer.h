@@ -33,7 +33,7 @@ public:
     void UpdateTimer();
 
     UserManager& userManager;
-    // Empty when the file is missing.
+    // Empty when the file is missing or cannot be decoded.
     std::shared_ptr<audio::AudioPlayer> player;
     float destinationVolume = 0.0f;
     std::shared_ptr<core::Timer> fadeTimer;

@@ -40,16 +40,6 @@ double recentLevel(const std::string& wav) {
 // These waits are bounded by the wall clock only so that a fault cannot hang the test.
 constexpr auto giveUpAfter = 60s;
 
-bool waitUntilRecorded(const std::string& wav, double seconds) {
-    const auto giveUp = std::chrono::steady_clock::now() + giveUpAfter;
-    while (recordedSeconds(wav) < seconds) {
-        if (std::chrono::steady_clock::now() > giveUp)
-            return false;
-        std::this_thread::sleep_for(50ms);
-    }
-    return true;
-}
-
 bool waitForRecentLevel(const std::string& wav, const std::function<bool(double)>& holds) {
     const auto giveUp = std::chrono::steady_clock::now() + giveUpAfter;
     while (!holds(recentLevel(wav))) {
@@ -70,6 +60,15 @@ TEST(MediaKeysEndToEnd, PlayerctlPausesAndResumesTheChosenPad) {
     auto playerctl = [&](const std::string& command) {
         return runCommand({"playerctl", "-p", "morvella", command}, app.clientEnvironment());
     };
+    auto status = [&] {
+        return playerctl("status").output;
+    };
+    // Every pad started is published as a new track.
+    auto track = [&] {
+        return runCommand({"playerctl", "-p", "morvella", "metadata", "mpris:trackid"},
+                          app.clientEnvironment())
+            .output;
+    };
     // The media service is up before the window opens.
     ASSERT_TRUE(app.waitUntilShown());
     EXPECT_EQ(playerctl("play").status, 1) << "nothing paused yet: play fails";
@@ -78,7 +77,7 @@ TEST(MediaKeysEndToEnd, PlayerctlPausesAndResumesTheChosenPad) {
     const std::string wav = app.recordingPath();
     // The recording is the clock: a loaded machine may hand the app its time late, never wrongly.
     ASSERT_TRUE(waitUntilRecorded(wav, recordedSeconds(wav) + 8)); // a full fade-in is 7 s
-    EXPECT_EQ(playerctl("status").output, "Playing\n");
+    EXPECT_EQ(status(), "Playing\n");
     EXPECT_EQ(
         runCommand({"playerctl", "-p", "morvella", "metadata", "title"}, app.clientEnvironment())
             .output,
@@ -86,19 +85,35 @@ TEST(MediaKeysEndToEnd, PlayerctlPausesAndResumesTheChosenPad) {
     const double sounding = recentLevel(wav);
     EXPECT_GT(sounding, 0.01);
 
+    const std::string firstTrack = track();
+    // A second pause has no effect: the play after it brings back the pad of the first.
     EXPECT_EQ(playerctl("pause").status, 0);
     ASSERT_TRUE(waitForRecentLevel(wav, [](double level) { return level < 1e-4; }))
         << "the pad never faded out";
     const double silentAt = recordedSeconds(wav);
     ASSERT_TRUE(waitUntilRecorded(wav, silentAt + 1));
-    EXPECT_EQ(playerctl("status").output, "Paused\n");
+    EXPECT_EQ(status(), "Paused\n");
+    EXPECT_EQ(playerctl("pause").status, 0);
+    EXPECT_EQ(status(), "Paused\n");
 
     const double resumedAt = recordedSeconds(wav);
-    EXPECT_EQ(playerctl("play-pause").status, 0); // a media key: play, since nothing sounds
+    EXPECT_EQ(playerctl("play").status, 0);
+    EXPECT_EQ(status(), "Playing\n");
     // Back at full level once the restarted pad has faded in again.
     EXPECT_TRUE(waitForRecentLevel(wav, [&](double level) { return level > 0.5 * sounding; }))
         << "the pad did not come back";
-    EXPECT_EQ(playerctl("status").output, "Playing\n");
+    const std::string resumedTrack = track();
+    EXPECT_NE(resumedTrack, firstTrack);
+    EXPECT_EQ(playerctl("play").status, 0);
+    EXPECT_EQ(track(), resumedTrack) << "play while playing restarted the pad";
+
+    // A media key toggles: pause while playing, play while paused.
+    EXPECT_EQ(playerctl("play-pause").status, 0);
+    EXPECT_EQ(status(), "Paused\n");
+    const std::string pausedTrack = track();
+    EXPECT_EQ(playerctl("play-pause").status, 0);
+    EXPECT_EQ(status(), "Playing\n");
+    EXPECT_NE(track(), pausedTrack);
     EXPECT_EQ(app.terminate(), 0);
 
     // Silent from the end of the fade-out until the play command.

@@ -6,11 +6,13 @@
 #include <QFile>
 #include <QtEndian>
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <stdexcept>
+#include <thread>
 
 namespace e2e {
 namespace {
@@ -129,6 +131,17 @@ double recordedSeconds(const std::string& wavPath) {
     const auto bytes = std::filesystem::file_size(wavPath, error);
     constexpr double headerBytes = 44, bytesPerSecond = 48000 * 2 * 4;
     return error ? 0 : (static_cast<double>(bytes) - headerBytes) / bytesPerSecond;
+}
+
+bool waitUntilRecorded(const std::string& wavPath, double seconds) {
+    using namespace std::chrono_literals;
+    const auto giveUp = std::chrono::steady_clock::now() + 60s;
+    while (recordedSeconds(wavPath) < seconds) {
+        if (std::chrono::steady_clock::now() > giveUp)
+            return false;
+        std::this_thread::sleep_for(50ms);
+    }
+    return true;
 }
 
 std::vector<float> lastRecorded(const std::string& wavPath, double seconds) {

@@ -27,6 +27,9 @@ Recording readFloatWav(const std::string& path);
 // Seconds of sound that the app has recorded so far: its float stereo WAV file at 48 kHz grows in
 // real time with a valid header.
 double recordedSeconds(const std::string& wavPath);
+// Waits until the recording holds `seconds` of sound; false only if that never comes (a guard
+// against a hang of a minute, not a limit on the app).
+bool waitUntilRecorded(const std::string& wavPath, double seconds);
 // The last `seconds` of that recording (fewer while it is shorter), read from the end of the file
 // alone: interleaved stereo samples.
 std::vector<float> lastRecorded(const std::string& wavPath, double seconds);

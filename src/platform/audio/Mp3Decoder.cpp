@@ -13,6 +13,10 @@ void initialiseLibraryOnce() {
 }
 
 std::string describe(mpg123_handle* handle, int code) {
+    // The library's own text for this ("I am done with this track") says nothing to a user.
+    if (code == MPG123_DONE) {
+        return "no MP3 frame before the end of the file";
+    }
     if (code == MPG123_ERR && handle != nullptr) {
         return mpg123_strerror(handle);
     }

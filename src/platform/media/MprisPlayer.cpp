@@ -102,13 +102,19 @@ QString MprisPlayer::playbackStatusText() {
 }
 
 void MprisPlayer::refreshPlaybackStatus() {
-    const QString status = statusText(RemoteCommandCenter::shared().playbackStatus());
-    if (status == announcedStatus)
-        return;
-    const bool first = announcedStatus.isEmpty();
-    announcedStatus = status;
-    if (!first)
-        announce({{"PlaybackStatus", status}});
+    currentPlaybackStatus();
+}
+
+PlaybackStatus MprisPlayer::currentPlaybackStatus() {
+    const PlaybackStatus status = RemoteCommandCenter::shared().playbackStatus();
+    const QString text = statusText(status);
+    if (text != announcedStatus) {
+        const bool first = announcedStatus.isEmpty();
+        announcedStatus = text;
+        if (!first)
+            announce({{"PlaybackStatus", text}});
+    }
+    return status;
 }
 
 void MprisPlayer::refreshMetadata() {

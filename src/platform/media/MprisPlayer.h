@@ -32,6 +32,9 @@ public:
 
     // Re-reads the status source and announces a change.
     void refreshPlaybackStatus();
+    // The status as remote controls are told it, read afresh (and announced when it changed), so
+    // that a command decides on what a client sees.
+    PlaybackStatus currentPlaybackStatus();
     // Rebuilds Metadata from the now-playing centre and announces it.
     void refreshMetadata();
 

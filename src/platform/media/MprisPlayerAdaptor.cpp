@@ -16,11 +16,19 @@ QVariantMap MprisPlayerAdaptor::metadata() const {
     return player.metadata();
 }
 
+// MPRIS gives Play while playing and Pause while paused no effect. Passing them on would run a
+// handler twice in a row: a second pause handler would save the selection that the first one
+// cleared, and the next Play would have nothing to restore. Stopped (nothing chosen yet) is not
+// paused, so Play then still reaches the handler.
 void MprisPlayerAdaptor::Play(const QDBusMessage& call) {
+    if (player.currentPlaybackStatus() == PlaybackStatus::playing)
+        return;
     player.answer(call, RemoteCommandCenter::shared().sendPlay());
 }
 
 void MprisPlayerAdaptor::Pause(const QDBusMessage& call) {
+    if (player.currentPlaybackStatus() == PlaybackStatus::paused)
+        return;
     player.answer(call, RemoteCommandCenter::shared().sendPause());
 }
 
@@ -28,7 +36,10 @@ void MprisPlayerAdaptor::PlayPause(const QDBusMessage& call) {
     player.answer(call, RemoteCommandCenter::shared().sendToggle());
 }
 
+// Stop runs the pause handlers, so while paused it is left alone for the same reason as Pause.
 void MprisPlayerAdaptor::Stop(const QDBusMessage& call) {
+    if (player.currentPlaybackStatus() == PlaybackStatus::paused)
+        return;
     player.answer(call, RemoteCommandCenter::shared().sendStop());
 }
 

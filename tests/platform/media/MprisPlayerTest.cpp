@@ -100,6 +100,12 @@ TEST_F(MprisPlayerTest, PlayerctlCommandsReachTheHandlersAndReadTheStatus) {
         {"play-pause", PlaybackStatus::paused, 1, 0, "Playing"},
         {"play-pause", PlaybackStatus::stopped, 1, 0, "Playing"},
         {"stop", PlaybackStatus::playing, 0, 1, "Paused"},
+        // No effect: the handlers are not run again over what they did before.
+        {"play", PlaybackStatus::playing, 0, 0, "Playing"},
+        {"pause", PlaybackStatus::paused, 0, 0, "Paused"},
+        {"stop", PlaybackStatus::paused, 0, 0, "Paused"},
+        // Nothing chosen yet is not paused: play reaches the handler, which decides.
+        {"play", PlaybackStatus::stopped, 1, 0, "Playing"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.command);
