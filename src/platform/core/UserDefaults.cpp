@@ -9,46 +9,10 @@
 #include <QString>
 #include <cerrno>
 #include <cmath>
-#include <fcntl.h>
 #include <filesystem>
 #include <sys/stat.h>
-#include <system_error>
-#include <unistd.h>
 
 namespace core {
-namespace {
-
-std::string reason(int error) {
-    return std::make_error_code(static_cast<std::errc>(error)).message();
-}
-
-// At most `limit + 1` bytes, so a file that grew since it was measured still costs no more; the
-// caller takes that size as too large.
-bool readAtMost(const std::string& path, std::size_t limit, std::string& bytes, int& error) {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-    if (fd < 0) {
-        error = errno;
-        return false;
-    }
-    bytes.resize(limit + 1);
-    std::size_t filled = 0;
-    while (filled < bytes.size()) {
-        const ssize_t count = ::read(fd, bytes.data() + filled, bytes.size() - filled);
-        if (count < 0 && errno == EINTR)
-            continue;
-        if (count < 0)
-            error = errno;
-        if (count <= 0)
-            break;
-        filled += static_cast<std::size_t>(count);
-    }
-    ::close(fd);
-    bytes.resize(filled);
-    return error == 0;
-}
-
-} // namespace
-
 struct UserDefaults::Impl {
     std::string path = appConfigFolder() + "/morvella.conf";
     // Read once: this process is the file's only writer.
@@ -63,7 +27,7 @@ struct UserDefaults::Impl {
         struct stat file {};
         if (::stat(path.c_str(), &file) != 0) {
             if (errno != ENOENT)
-                notRead("cannot be read (" + reason(errno) + ")");
+                notRead("cannot be read (" + errnoText(errno) + ")");
             return;
         }
         if (!S_ISREG(file.st_mode))
@@ -72,9 +36,9 @@ struct UserDefaults::Impl {
             return notRead("is " + std::to_string(file.st_size) + " bytes, over the " +
                            std::to_string(UserDefaults::maxFileBytes) + "-byte limit");
         std::string bytes;
-        int error = 0;
-        if (!readAtMost(path, UserDefaults::maxFileBytes, bytes, error))
-            return notRead("cannot be read (" + reason(error) + ")");
+        if (const std::string error = readFileAtMost(path, UserDefaults::maxFileBytes, bytes);
+            !error.empty())
+            return notRead("cannot be read (" + error + ")");
         if (bytes.size() > UserDefaults::maxFileBytes)
             return notRead("grew over the " + std::to_string(UserDefaults::maxFileBytes) +
                            "-byte limit while it was read");

@@ -16,10 +16,6 @@ namespace fs = std::filesystem;
 // refuses to write rather than lose one.
 constexpr int maxKeptCopies = 100;
 
-std::string reason(int error) {
-    return std::make_error_code(static_cast<std::errc>(error)).message();
-}
-
 bool writeAll(int fd, std::string_view bytes) {
     while (!bytes.empty()) {
         const ssize_t written = ::write(fd, bytes.data(), bytes.size());
@@ -34,6 +30,32 @@ bool writeAll(int fd, std::string_view bytes) {
 
 } // namespace
 
+std::string errnoText(int error) {
+    return std::make_error_code(static_cast<std::errc>(error)).message();
+}
+
+std::string readFileAtMost(const std::string& path, std::size_t limit, std::string& bytes) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0)
+        return errnoText(errno);
+    bytes.resize(limit + 1);
+    std::size_t filled = 0;
+    int error = 0;
+    while (filled < bytes.size()) {
+        const ssize_t count = ::read(fd, bytes.data() + filled, bytes.size() - filled);
+        if (count < 0 && errno == EINTR)
+            continue;
+        if (count < 0)
+            error = errno;
+        if (count <= 0)
+            break;
+        filled += static_cast<std::size_t>(count);
+    }
+    ::close(fd);
+    bytes.resize(filled);
+    return error == 0 ? std::string() : errnoText(error);
+}
+
 std::string replaceFileContents(const std::string& path, std::string_view bytes) {
     std::error_code error;
     const fs::path target = fs::weakly_canonical(path, error);
@@ -46,7 +68,7 @@ std::string replaceFileContents(const std::string& path, std::string_view bytes)
     ::unlink(temporary.c_str());
     const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
     if (fd < 0)
-        return reason(errno);
+        return errnoText(errno);
     struct stat old {};
     if (::stat(target.c_str(), &old) == 0)
         ::fchmod(fd, old.st_mode & 07777);
@@ -63,7 +85,7 @@ std::string replaceFileContents(const std::string& path, std::string_view bytes)
     if (written)
         return {};
     ::unlink(temporary.c_str());
-    return reason(failure);
+    return errnoText(failure);
 }
 
 KeptCopy keepCopyBeside(const std::string& path, const std::string& suffix) {

@@ -1,9 +1,18 @@
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 
 namespace core {
+
+// The system's text for an errno value.
+std::string errnoText(int error);
+
+// Reads at most `limit + 1` bytes of the file into `bytes`, so that a file that grew since it was
+// measured still costs no more (the caller takes that size as too large). Returns the reason of a
+// failure, empty when none.
+std::string readFileAtMost(const std::string& path, std::size_t limit, std::string& bytes);
 
 // Replaces the contents of the file at `path` (creating it and its folder if needed): the bytes go
 // to a new file beside it, are flushed to disk, and that file is renamed over the old one, so a
