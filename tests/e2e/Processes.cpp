@@ -111,6 +111,26 @@ void ChildProcess::signal(int signalNumber) const {
         kill(processId, signalNumber);
 }
 
+ReadyChild startAndWaitUntilReady(
+    const std::function<std::vector<std::string>(const std::string& readyDescriptor)>& arguments) {
+    int readyPipe[2];
+    if (pipe2(readyPipe, O_CLOEXEC) != 0)
+        return {};
+    ReadyChild child;
+    child.process =
+        std::make_unique<ChildProcess>(arguments(std::to_string(readyPipe[1])),
+                                       EnvironmentChanges{}, std::vector<int>{readyPipe[1]});
+    ::close(readyPipe[1]);
+    char byte = 0;
+    ssize_t got = 0;
+    do {
+        got = ::read(readyPipe[0], &byte, 1);
+    } while (got < 0 && errno == EINTR);
+    ::close(readyPipe[0]);
+    child.ready = got == 1;
+    return child;
+}
+
 CommandResult runCommand(const std::vector<std::string>& arguments,
                          const EnvironmentChanges& changes, std::chrono::milliseconds timeout) {
     int output[2];

@@ -1,7 +1,9 @@
 #pragma once
 
 #include <chrono>
+#include <functional>
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <sys/types.h>
@@ -33,6 +35,16 @@ private:
     pid_t processId = -1;
     bool reaped = false;
 };
+
+// Starts a child that says it is ready by writing one byte on a pipe: `arguments` gets the number
+// of the pipe's write end, which the child inherits. Returns once the byte came (`ready`) or the
+// child closed the pipe without it, for instance by exiting.
+struct ReadyChild {
+    std::unique_ptr<ChildProcess> process;
+    bool ready = false;
+};
+ReadyChild startAndWaitUntilReady(
+    const std::function<std::vector<std::string>(const std::string& readyDescriptor)>& arguments);
 
 // Runs a command to its end (at most `timeout`); its exit status and standard output.
 struct CommandResult {

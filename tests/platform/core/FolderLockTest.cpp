@@ -3,15 +3,12 @@
 #include "e2e/Processes.h"
 #include "support/TestEnvironment.h"
 
-#include <cerrno>
 #include <chrono>
 #include <csignal>
-#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 namespace {
 
@@ -25,25 +22,18 @@ std::string freshFolder(const std::string& name) {
 // Another process holding the lock until it is killed; returns once it holds it.
 std::unique_ptr<e2e::ChildProcess> holdLockElsewhere(const std::string& folder) {
     std::filesystem::create_directories(folder);
-    int ready[2];
-    if (pipe2(ready, O_CLOEXEC) != 0)
+    e2e::ReadyChild holder = e2e::startAndWaitUntilReady([&](const std::string& readyDescriptor) {
+        return std::vector<std::string>{"sh",
+                                        "-c",
+                                        "exec 9>\"$1/.lock\" && flock -n 9 && echo >&\"$2\" && "
+                                        "exec sleep 600",
+                                        "holder",
+                                        folder,
+                                        readyDescriptor};
+    });
+    if (!holder.ready)
         return nullptr;
-    auto holder = std::make_unique<e2e::ChildProcess>(
-        std::vector<std::string>{"sh", "-c",
-                                 "exec 9>\"$1/.lock\" && flock -n 9 && echo >&\"$2\" && "
-                                 "exec sleep 600",
-                                 "holder", folder, std::to_string(ready[1])},
-        e2e::EnvironmentChanges{}, std::vector<int>{ready[1]});
-    ::close(ready[1]);
-    char byte = 0;
-    ssize_t got = 0;
-    do {
-        got = ::read(ready[0], &byte, 1);
-    } while (got < 0 && errno == EINTR);
-    ::close(ready[0]);
-    if (got != 1)
-        return nullptr;
-    return holder;
+    return std::move(holder.process);
 }
 
 TEST(FolderLock, AnotherLiveHolderKeepsItAndAKilledOneLetsItGo) {

@@ -4,9 +4,7 @@
 #include "platform/store/TestRecords.h"
 #include "support/TestEnvironment.h"
 
-#include <cerrno>
 #include <chrono>
-#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <memory>
 #include <random>
@@ -15,7 +13,6 @@
 #include <sqlite3.h>
 #include <sstream>
 #include <thread>
-#include <unistd.h>
 
 using namespace store_test;
 
@@ -23,29 +20,11 @@ namespace {
 
 // The writer, started; `ready` once it has said that its tables and user record exist (false
 // when it ended without saying so).
-struct Writer {
-    std::unique_ptr<e2e::ChildProcess> process;
-    bool ready = false;
-};
-
-Writer startWriter(const std::string& library, const std::string& log, unsigned seed) {
-    int readyPipe[2];
-    if (pipe2(readyPipe, O_CLOEXEC) != 0)
-        return {};
-    Writer writer;
-    writer.process = std::make_unique<e2e::ChildProcess>(
-        std::vector<std::string>{STORE_CRASH_WRITER, library, log, std::to_string(seed),
-                                 std::to_string(readyPipe[1])},
-        e2e::EnvironmentChanges{}, std::vector<int>{readyPipe[1]});
-    ::close(readyPipe[1]);
-    char byte = 0;
-    ssize_t got = 0;
-    do {
-        got = ::read(readyPipe[0], &byte, 1);
-    } while (got < 0 && errno == EINTR);
-    writer.ready = got == 1;
-    ::close(readyPipe[0]);
-    return writer;
+e2e::ReadyChild startWriter(const std::string& library, const std::string& log, unsigned seed) {
+    return e2e::startAndWaitUntilReady([&](const std::string& readyDescriptor) {
+        return std::vector<std::string>{STORE_CRASH_WRITER, library, log, std::to_string(seed),
+                                        readyDescriptor};
+    });
 }
 
 } // namespace
@@ -57,7 +36,7 @@ TEST(StoreCrash, EveryCommittedAppendSurvivesAKillAtAnyMoment) {
     std::size_t checkedSongs = 0;
     for (int round = 0; round < 50; ++round) {
         SCOPED_TRACE("round " + std::to_string(round));
-        Writer writer = startWriter(library, log, static_cast<unsigned>(random()));
+        e2e::ReadyChild writer = startWriter(library, log, static_cast<unsigned>(random()));
         ASSERT_NE(writer.process, nullptr);
         // The kill falls at a random moment of the writing, which starts once the writer is ready.
         if (writer.ready)
