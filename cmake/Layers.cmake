@@ -17,26 +17,17 @@ set(MORVELLA_LAYER_FOLDER_playback playback)
 set(MORVELLA_LAYER_FOLDER_screens screens)
 
 # Headers that only their own layer includes (and its own tests and benchmarks, which ask for
-# them with morvella_layer_internals): those in a layer's detail/ folder, and the ones listed
-# here. No public header of the layer may include one: that would hand it to every includer.
-set(MORVELLA_LAYER_INTERNAL_core WorkQueue.h)
-set(MORVELLA_LAYER_INTERNAL_store
-    Connection.h Engine.h FileCheck.h Layout.h Transaction.h WriteAheadLog.h)
-# AudioPlayer.h, AudioSession.h and OfflineOutput.h are the layer's interface.
-set(MORVELLA_LAYER_INTERNAL_audio
-    ClockedOutput.h DecodeService.h Engine.h FrameRing.h Mixer.h Mp3Decoder.h Output.h
-    BusLimiter.h Resampler.h SdlOutput.h SpscQueue.h Voice.h WavFile.h)
-set(MORVELLA_LAYER_INTERNAL_media
-    ArtworkFile.h MprisPlayer.h MprisPlayerAdaptor.h MprisRootAdaptor.h)
+# them with morvella_layer_internals) live in the layer's detail/ folder: a header is internal by
+# its place. No public header of the layer may include one: that would hand it to every includer.
 
 # Headers that name third-party types: the platform layers above may include them, the app
 # layers may not.
 set(MORVELLA_LAYER_PLATFORM_ONLY_core ImageImpl.h)
 
 # Sets `out` to public, platform or internal for `header` (a path inside the layer's folder). The
-# build and the check ask only this, so a rule by folder can take the place of the lists here.
+# build and the check ask only this.
 function(morvella_header_visibility layer header out)
-  if(header IN_LIST MORVELLA_LAYER_INTERNAL_${layer} OR header MATCHES "^detail/")
+  if(header MATCHES "^detail/")
     set(${out} internal PARENT_SCOPE)
   elseif(header IN_LIST MORVELLA_LAYER_PLATFORM_ONLY_${layer})
     set(${out} platform PARENT_SCOPE)

@@ -74,6 +74,9 @@ set(MORVELLA_WARNINGS -Wall -Wextra -Wpedantic -Wshadow -Wnon-virtual-dtor -Wold
 function(morvella_target target)
   cmake_parse_arguments(ARG "TOOL" "" "" ${ARGN})
   target_compile_options(${target} PRIVATE ${MORVELLA_WARNINGS})
+  if(MORVELLA_WERROR)
+    target_compile_options(${target} PRIVATE -Werror)
+  endif()
   if(MORVELLA_SANITIZE AND NOT ARG_TOOL)
     target_compile_options(${target} PRIVATE -fsanitize=address,undefined
                            -fno-sanitize-recover=undefined -fno-omit-frame-pointer)

@@ -1,7 +1,7 @@
 #include "e2e/Recordings.h"
 
-#include "platform/audio/Mp3Decoder.h"
-#include "platform/audio/Resampler.h"
+#include "platform/audio/detail/Mp3Decoder.h"
+#include "platform/audio/detail/Resampler.h"
 
 #include <QFile>
 #include <QtEndian>

@@ -11,7 +11,7 @@ set(expected
     "model/Reaches.cpp: model includes playback/SelectionManager.h of playback, a layer above it"
     "model/Reaches.cpp: model includes screens/TopBarHeight.h of screens, a layer above it"
     "platform/store/Records.cpp: store includes platform/audio/AudioPlayer.h of audio, a layer above it"
-    "platform/ui/Painter.cpp: ui includes platform/media/MprisPlayer.h, internal to media"
+    "platform/ui/Painter.cpp: ui includes platform/media/detail/MprisPlayer.h, internal to media"
     "platform/ui/Widget.h: a public header of ui includes platform/ui/detail/ViewPainter.h, internal to ui"
     "screens/Screen.h: screens includes platform/core/ImageImpl.h, which only the platform layers may include")
 

@@ -9,9 +9,9 @@
 // besides, at 48 and 44.1 kHz, to show the cost of resampling). Usage: audio_bench [pad.mp3]
 #include "platform/audio/AudioPlayer.h"
 #include "platform/audio/AudioSession.h"
-#include "platform/audio/Engine.h"
-#include "platform/audio/Mixer.h"
-#include "platform/audio/Voice.h"
+#include "platform/audio/detail/Engine.h"
+#include "platform/audio/detail/Mixer.h"
+#include "platform/audio/detail/Voice.h"
 #include "support/SineMp3.h"
 
 #include <algorithm>

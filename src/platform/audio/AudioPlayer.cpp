@@ -1,8 +1,8 @@
 #include "platform/audio/AudioPlayer.h"
 
 #include "platform/audio/AudioSession.h"
-#include "platform/audio/Engine.h"
-#include "platform/audio/Voice.h"
+#include "platform/audio/detail/Engine.h"
+#include "platform/audio/detail/Voice.h"
 
 #include <algorithm>
 #include <filesystem>

@@ -1,6 +1,6 @@
 #include "platform/audio/AudioSession.h"
 
-#include "platform/audio/Engine.h"
+#include "platform/audio/detail/Engine.h"
 #include "platform/core/RunLoop.h"
 
 namespace audio {

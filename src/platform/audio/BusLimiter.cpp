@@ -1,4 +1,4 @@
-#include "platform/audio/BusLimiter.h"
+#include "platform/audio/detail/BusLimiter.h"
 
 #include <algorithm>
 #include <cmath>

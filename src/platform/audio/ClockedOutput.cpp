@@ -1,7 +1,7 @@
-#include "platform/audio/ClockedOutput.h"
+#include "platform/audio/detail/ClockedOutput.h"
 
-#include "platform/audio/Mixer.h"
-#include "platform/audio/Voice.h"
+#include "platform/audio/detail/Mixer.h"
+#include "platform/audio/detail/Voice.h"
 
 #include <chrono>
 

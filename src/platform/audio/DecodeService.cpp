@@ -1,6 +1,6 @@
-#include "platform/audio/DecodeService.h"
+#include "platform/audio/detail/DecodeService.h"
 
-#include "platform/audio/Voice.h"
+#include "platform/audio/detail/Voice.h"
 
 #include <algorithm>
 #include <chrono>

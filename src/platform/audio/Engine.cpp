@@ -1,8 +1,8 @@
-#include "platform/audio/Engine.h"
+#include "platform/audio/detail/Engine.h"
 
-#include "platform/audio/ClockedOutput.h"
-#include "platform/audio/SdlOutput.h"
-#include "platform/audio/Voice.h"
+#include "platform/audio/detail/ClockedOutput.h"
+#include "platform/audio/detail/SdlOutput.h"
+#include "platform/audio/detail/Voice.h"
 #include "platform/core/Console.h"
 
 #include <algorithm>

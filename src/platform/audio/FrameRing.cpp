@@ -1,4 +1,4 @@
-#include "platform/audio/FrameRing.h"
+#include "platform/audio/detail/FrameRing.h"
 
 #include <algorithm>
 #include <cstring>

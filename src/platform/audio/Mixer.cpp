@@ -1,6 +1,6 @@
-#include "platform/audio/Mixer.h"
+#include "platform/audio/detail/Mixer.h"
 
-#include "platform/audio/Voice.h"
+#include "platform/audio/detail/Voice.h"
 
 #include <algorithm>
 

@@ -1,7 +1,7 @@
 #include "platform/audio/OfflineOutput.h"
 
-#include "platform/audio/Engine.h"
-#include "platform/audio/Voice.h"
+#include "platform/audio/detail/Engine.h"
+#include "platform/audio/detail/Voice.h"
 #include "platform/core/Fatal.h"
 #include "platform/core/RunLoop.h"
 

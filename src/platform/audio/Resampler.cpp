@@ -1,4 +1,4 @@
-#include "platform/audio/Resampler.h"
+#include "platform/audio/detail/Resampler.h"
 
 #include <algorithm>
 #include <cmath>

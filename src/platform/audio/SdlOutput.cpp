@@ -1,7 +1,7 @@
-#include "platform/audio/SdlOutput.h"
+#include "platform/audio/detail/SdlOutput.h"
 
-#include "platform/audio/Mixer.h"
-#include "platform/audio/Voice.h"
+#include "platform/audio/detail/Mixer.h"
+#include "platform/audio/detail/Voice.h"
 
 #include <SDL.h>
 

@@ -1,7 +1,7 @@
-#include "platform/audio/Voice.h"
+#include "platform/audio/detail/Voice.h"
 
-#include "platform/audio/Mp3Decoder.h"
-#include "platform/audio/Resampler.h"
+#include "platform/audio/detail/Mp3Decoder.h"
+#include "platform/audio/detail/Resampler.h"
 
 #include <algorithm>
 #include <cmath>

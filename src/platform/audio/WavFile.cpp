@@ -1,4 +1,4 @@
-#include "platform/audio/WavFile.h"
+#include "platform/audio/detail/WavFile.h"
 
 #include <array>
 #include <cerrno>

@@ -1,7 +1,7 @@
 #include "platform/core/RunLoop.h"
 
 #include "platform/core/Fatal.h"
-#include "platform/core/WorkQueue.h"
+#include "platform/core/detail/WorkQueue.h"
 
 #include <QCoreApplication>
 #include <QTimer>

@@ -2,7 +2,7 @@
 
 #include "platform/core/Fatal.h"
 #include "platform/core/RunLoop.h"
-#include "platform/core/WorkQueue.h"
+#include "platform/core/detail/WorkQueue.h"
 
 #include <cmath>
 #include <cstdint>

@@ -1,4 +1,4 @@
-#include "platform/core/WorkQueue.h"
+#include "platform/core/detail/WorkQueue.h"
 
 #include <utility>
 

@@ -1,4 +1,4 @@
-#include "platform/media/ArtworkFile.h"
+#include "platform/media/detail/ArtworkFile.h"
 
 #include "platform/core/Console.h"
 #include "platform/core/StandardPaths.h"

@@ -1,8 +1,8 @@
-#include "platform/media/MprisPlayer.h"
+#include "platform/media/detail/MprisPlayer.h"
 
 #include "platform/core/Console.h"
-#include "platform/media/MprisPlayerAdaptor.h"
-#include "platform/media/MprisRootAdaptor.h"
+#include "platform/media/detail/MprisPlayerAdaptor.h"
+#include "platform/media/detail/MprisRootAdaptor.h"
 #include "platform/media/NowPlayingInfoCenter.h"
 #include "platform/media/SessionBus.h"
 

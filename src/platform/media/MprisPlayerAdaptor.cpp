@@ -1,6 +1,6 @@
-#include "platform/media/MprisPlayerAdaptor.h"
+#include "platform/media/detail/MprisPlayerAdaptor.h"
 
-#include "platform/media/MprisPlayer.h"
+#include "platform/media/detail/MprisPlayer.h"
 #include "platform/media/RemoteCommandCenter.h"
 
 namespace media {

@@ -1,4 +1,4 @@
-#include "platform/media/MprisRootAdaptor.h"
+#include "platform/media/detail/MprisRootAdaptor.h"
 
 #include "platform/media/MediaService.h"
 

@@ -1,6 +1,6 @@
 #include "platform/media/RemoteCommandCenter.h"
 
-#include "platform/media/MprisPlayer.h"
+#include "platform/media/detail/MprisPlayer.h"
 
 #include <vector>
 

@@ -1,4 +1,4 @@
-#include "platform/store/Connection.h"
+#include "platform/store/detail/Connection.h"
 
 #include <cctype>
 #include <cstring>

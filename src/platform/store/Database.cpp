@@ -2,7 +2,7 @@
 
 #include "platform/core/Fatal.h"
 #include "platform/core/StandardPaths.h"
-#include "platform/store/Engine.h"
+#include "platform/store/detail/Engine.h"
 
 #include <cstdlib>
 #include <filesystem>

@@ -1,4 +1,4 @@
-#include "platform/store/Engine.h"
+#include "platform/store/detail/Engine.h"
 
 #include "platform/core/Fatal.h"
 #include "platform/store/Field.h"

@@ -1,8 +1,8 @@
 #include "platform/core/Fatal.h"
-#include "platform/store/Engine.h"
+#include "platform/store/detail/Engine.h"
 #include "platform/store/Field.h"
-#include "platform/store/FileCheck.h"
-#include "platform/store/Layout.h"
+#include "platform/store/detail/FileCheck.h"
+#include "platform/store/detail/Layout.h"
 
 #include <filesystem>
 #include <unordered_map>

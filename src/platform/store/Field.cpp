@@ -1,7 +1,7 @@
 #include "platform/store/Field.h"
 
 #include "platform/core/Fatal.h"
-#include "platform/store/Engine.h"
+#include "platform/store/detail/Engine.h"
 #include "platform/store/Object.h"
 
 namespace store {

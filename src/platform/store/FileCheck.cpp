@@ -1,7 +1,7 @@
-#include "platform/store/FileCheck.h"
+#include "platform/store/detail/FileCheck.h"
 
-#include "platform/store/Connection.h"
-#include "platform/store/WriteAheadLog.h"
+#include "platform/store/detail/Connection.h"
+#include "platform/store/detail/WriteAheadLog.h"
 
 #include <cerrno>
 #include <cstring>

@@ -1,6 +1,6 @@
-#include "platform/store/Layout.h"
+#include "platform/store/detail/Layout.h"
 
-#include "platform/store/Connection.h"
+#include "platform/store/detail/Connection.h"
 
 #include <algorithm>
 

@@ -1,4 +1,4 @@
-#include "platform/store/Transaction.h"
+#include "platform/store/detail/Transaction.h"
 
 namespace store::detail {
 

@@ -1,4 +1,4 @@
-#include "platform/store/WriteAheadLog.h"
+#include "platform/store/detail/WriteAheadLog.h"
 
 #include <algorithm>
 #include <array>

@@ -1,10 +1,10 @@
 // Two threads hammer each lock-free structure at once; a lost, repeated or reordered item, or an
 // item touched after it was handed back, shows up here (and as a data race under ThreadSanitizer:
 // configure with -DCMAKE_CXX_FLAGS=-fsanitize=thread and run this program).
-#include "platform/audio/FrameRing.h"
-#include "platform/audio/Mixer.h"
-#include "platform/audio/SpscQueue.h"
-#include "platform/audio/Voice.h"
+#include "platform/audio/detail/FrameRing.h"
+#include "platform/audio/detail/Mixer.h"
+#include "platform/audio/detail/SpscQueue.h"
+#include "platform/audio/detail/Voice.h"
 #include "support/SineMp3.h"
 #include "support/TestEnvironment.h"
 

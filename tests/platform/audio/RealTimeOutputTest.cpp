@@ -3,7 +3,7 @@
 // hang; nothing here depends on how fast the machine is.
 #include "platform/audio/AudioPlayer.h"
 #include "platform/audio/AudioSession.h"
-#include "platform/audio/Engine.h"
+#include "platform/audio/detail/Engine.h"
 #include "support/SineMp3.h"
 #include "support/TestEnvironment.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/media/ArtworkFile.h"
+#include "platform/media/detail/ArtworkFile.h"
 #include "platform/media/RemoteCommandCenter.h"
 
 #include <QDBusConnection>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/audio/FrameRing.h"
+#include "platform/audio/detail/FrameRing.h"
 
 #include <atomic>
 #include <cstddef>

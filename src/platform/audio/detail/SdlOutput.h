@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/audio/Output.h"
+#include "platform/audio/detail/Output.h"
 
 #include <cstdint>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/store/Connection.h"
+#include "platform/store/detail/Connection.h"
 
 namespace store::detail {
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "platform/audio/Output.h"
-#include "platform/audio/WavFile.h"
+#include "platform/audio/detail/Output.h"
+#include "platform/audio/detail/WavFile.h"
 
 #include <atomic>
 #include <string>

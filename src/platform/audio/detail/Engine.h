@@ -1,7 +1,7 @@
 #pragma once
 
-#include "platform/audio/DecodeService.h"
-#include "platform/audio/Mixer.h"
+#include "platform/audio/detail/DecodeService.h"
+#include "platform/audio/detail/Mixer.h"
 
 #include <cstddef>
 #include <memory>

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "platform/store/Connection.h"
+#include "platform/store/detail/Connection.h"
 #include "platform/store/Object.h"
 #include "platform/store/Schema.h"
-#include "platform/store/Transaction.h"
+#include "platform/store/detail/Transaction.h"
 #include "platform/store/WriteResult.h"
 
 #include <cstdint>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/store/Layout.h"
+#include "platform/store/detail/Layout.h"
 
 #include <string>
 #include <vector>

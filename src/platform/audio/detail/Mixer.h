@@ -1,7 +1,7 @@
 #pragma once
 
-#include "platform/audio/BusLimiter.h"
-#include "platform/audio/SpscQueue.h"
+#include "platform/audio/detail/BusLimiter.h"
+#include "platform/audio/detail/SpscQueue.h"
 
 #include <cstddef>
 #include <memory>
