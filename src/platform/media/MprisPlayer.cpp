@@ -1,10 +1,10 @@
 #include "platform/media/detail/MprisPlayer.h"
 
 #include "platform/core/Console.h"
-#include "platform/media/detail/MprisPlayerAdaptor.h"
-#include "platform/media/detail/MprisRootAdaptor.h"
 #include "platform/media/NowPlayingInfoCenter.h"
 #include "platform/media/SessionBus.h"
+#include "platform/media/detail/MprisPlayerAdaptor.h"
+#include "platform/media/detail/MprisRootAdaptor.h"
 
 #include <QCoreApplication>
 #include <QDBusConnectionInterface>

@@ -1,7 +1,7 @@
 #include "platform/media/detail/MprisPlayerAdaptor.h"
 
-#include "platform/media/detail/MprisPlayer.h"
 #include "platform/media/RemoteCommandCenter.h"
+#include "platform/media/detail/MprisPlayer.h"
 
 namespace media {
 

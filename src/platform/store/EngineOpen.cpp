@@ -1,6 +1,6 @@
 #include "platform/core/Fatal.h"
-#include "platform/store/detail/Engine.h"
 #include "platform/store/Field.h"
+#include "platform/store/detail/Engine.h"
 #include "platform/store/detail/FileCheck.h"
 #include "platform/store/detail/Layout.h"
 

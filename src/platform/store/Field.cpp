@@ -1,8 +1,8 @@
 #include "platform/store/Field.h"
 
 #include "platform/core/Fatal.h"
-#include "platform/store/detail/Engine.h"
 #include "platform/store/Object.h"
+#include "platform/store/detail/Engine.h"
 
 namespace store {
 namespace {

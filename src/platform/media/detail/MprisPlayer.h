@@ -1,7 +1,7 @@
 #pragma once
 
-#include "platform/media/detail/ArtworkFile.h"
 #include "platform/media/RemoteCommandCenter.h"
+#include "platform/media/detail/ArtworkFile.h"
 
 #include <QDBusConnection>
 #include <QObject>

@@ -1,10 +1,10 @@
 #pragma once
 
-#include "platform/store/detail/Connection.h"
 #include "platform/store/Object.h"
 #include "platform/store/Schema.h"
-#include "platform/store/detail/Transaction.h"
 #include "platform/store/WriteResult.h"
+#include "platform/store/detail/Connection.h"
+#include "platform/store/detail/Transaction.h"
 
 #include <cstdint>
 #include <functional>
