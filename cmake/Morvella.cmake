@@ -88,11 +88,12 @@ function(morvella_target target)
   endif()
 endfunction()
 
-# morvella_test(NAME name LABEL label SOURCES ... LIBS ...)
+# morvella_test(NAME name LABEL label SOURCES ... LIBS ... [TIMEOUT seconds] [RESOURCE_LOCK lock])
 # One GoogleTest executable, registered with CTest under one label. Each test gets its own
-# temporary XDG folders from the shared fixture (tests/support).
+# temporary XDG folders from the shared fixture (tests/support). Tests that name the same
+# RESOURCE_LOCK never run at the same time.
 function(morvella_test)
-  cmake_parse_arguments(ARG "" "NAME;LABEL;TIMEOUT" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(ARG "" "NAME;LABEL;TIMEOUT;RESOURCE_LOCK" "SOURCES;LIBS" ${ARGN})
   add_executable(${ARG_NAME} ${ARG_SOURCES})
   morvella_target(${ARG_NAME})
   target_link_libraries(${ARG_NAME} PRIVATE ${ARG_LIBS} morvella_test_support GTest::gtest
@@ -104,8 +105,12 @@ function(morvella_test)
     set(ARG_TIMEOUT 300)
   endif()
   # Each test case runs in a process of its own, so the app's shared instances start fresh.
+  set(lock)
+  if(ARG_RESOURCE_LOCK)
+    set(lock RESOURCE_LOCK ${ARG_RESOURCE_LOCK})
+  endif()
   gtest_discover_tests(${ARG_NAME} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
-    PROPERTIES LABELS ${ARG_LABEL} TIMEOUT ${ARG_TIMEOUT})
+    PROPERTIES LABELS ${ARG_LABEL} TIMEOUT ${ARG_TIMEOUT} ${lock})
 endfunction()
 
 # morvella_bench(NAME name SOURCES ... LIBS ...): a benchmark program, run by the `bench` target.

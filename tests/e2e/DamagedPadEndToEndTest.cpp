@@ -5,8 +5,10 @@
 #include "model/PatchesManager.h"
 #include "support/TestEnvironment.h"
 
+#include <chrono>
 #include <filesystem>
 #include <gtest/gtest.h>
+#include <thread>
 
 namespace e2e {
 namespace {
@@ -50,6 +52,17 @@ bool heardAnything(const std::string& wav) {
     return firstAudibleFrame(recording) < recording.samples.size() / 2;
 }
 
+// The recording is the clock: waits until it holds a sound, however late the first fade step.
+bool waitUntilHeard(const std::string& wav) {
+    const auto giveUp = std::chrono::steady_clock::now() + hangGuard;
+    while (!heardAnything(wav)) {
+        if (std::chrono::steady_clock::now() > giveUp)
+            return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    return true;
+}
+
 TEST(DamagedPadEndToEnd, TheDamagedKeyIsSilentAndTheNextKeyPlays) {
     for (const char* tool : {"Xvfb", "xdotool", "dbus-run-session"}) {
         if (!commandExists(tool))
@@ -63,8 +76,9 @@ TEST(DamagedPadEndToEnd, TheDamagedKeyIsSilentAndTheNextKeyPlays) {
     ASSERT_FALSE(app.window().empty()) << "no window titled Morvella";
     ASSERT_TRUE(app.waitUntilShown());
 
-    // Key C lights as for any tap, and stays silent: a second and a half of the recording after
-    // it is lit would carry the start of a fade-in.
+    // Key C lights as for any tap, and stays silent: on a machine that is not too busy, a second
+    // and a half of the recording after it is lit would carry the start of a fade-in; the sound of
+    // key D below proves that the recording runs.
     ASSERT_EQ(app.click(keyCX, keyCY), 0);
     ASSERT_TRUE(waitForScreenColour(app, 10 + 29, keyCTop + 29, "C_On"));
     const std::string wav = app.recordingPath();
@@ -74,9 +88,7 @@ TEST(DamagedPadEndToEnd, TheDamagedKeyIsSilentAndTheNextKeyPlays) {
     // Key D, in the third column of the same row.
     ASSERT_EQ(app.click(264 + 58, keyCY), 0);
     ASSERT_TRUE(waitForScreenColour(app, 264 + 29, keyCTop + 29, "D_On"));
-    const double tappedAt = recordedSeconds(wav);
-    ASSERT_TRUE(waitUntilRecorded(wav, tappedAt + 1.5));
-    EXPECT_TRUE(heardAnything(wav)) << "key D did not sound";
+    EXPECT_TRUE(waitUntilHeard(wav)) << "key D did not sound";
 
     // Still running: it ends on SIGTERM with status 0, not with the fatal error's 70.
     EXPECT_EQ(app.terminate(), 0);

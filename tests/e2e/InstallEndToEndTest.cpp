@@ -78,7 +78,7 @@ TEST(InstallEndToEnd, TheBinaryItsBundleTheIconAndTheDesktopEntryGoWhereTheDeskt
                                 {"MORVELLA_AUDIO_FILE", prefix + "/../sound.wav"}});
     const auto window =
         runCommand({"xdotool", "search", "--sync", "--onlyvisible", "--name", "^Morvella$"},
-                   {{"DISPLAY", screen.name()}}, 30s);
+                   {{"DISPLAY", screen.name()}}, hangGuard);
     ASSERT_EQ(window.status, 0) << "no window titled Morvella";
     const auto icon = runCommand(
         {"xprop", "-id", window.output.substr(0, window.output.find('\n')), "_NET_WM_ICON"},
@@ -86,7 +86,7 @@ TEST(InstallEndToEnd, TheBinaryItsBundleTheIconAndTheDesktopEntryGoWhereTheDeskt
     EXPECT_THAT(icon.output, testing::HasSubstr("Icon (128 x 128)"));
     EXPECT_THAT(icon.output, testing::HasSubstr("Icon (16 x 16)"));
     app.signal(SIGTERM);
-    EXPECT_EQ(app.waitForExit(15s), 0);
+    EXPECT_EQ(app.waitForExit(hangGuard), 0);
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 // The real app under Xvfb, with its own D-Bus session and its sound recorded to a file.
 
+#include "e2e/PadMatch.h"
 #include "e2e/Processes.h"
 #include "e2e/Recordings.h"
 #include "e2e/RunningApp.h"
@@ -11,6 +12,7 @@
 #include <QImage>
 #include <cmath>
 #include <gtest/gtest.h>
+#include <optional>
 #include <thread>
 
 namespace e2e {
@@ -28,17 +30,48 @@ bool toolsMissing() {
     return false;
 }
 
-// Reads the recording until it holds `seconds` of sound after its first audible sample.
+// Reads the recording until it holds `seconds` of sound after its first audible sample: the
+// recording is the clock, so a late timer only makes the wait longer.
 Recording recordingWithSound(const RunningApp& app, double seconds) {
-    const auto end = std::chrono::steady_clock::now() + 30s;
+    const auto giveUp = std::chrono::steady_clock::now() + hangGuard;
     for (;;) {
         Recording recording = readFloatWav(app.recordingPath());
         const std::size_t wanted =
             firstAudibleFrame(recording) + static_cast<std::size_t>(seconds * 48000);
-        if (2 * wanted <= recording.samples.size() || std::chrono::steady_clock::now() > end)
+        if (2 * wanted <= recording.samples.size() || std::chrono::steady_clock::now() > giveUp)
             return recording;
         std::this_thread::sleep_for(50ms);
     }
+}
+
+// Reads the recording until the pad started at `start` has held one level for `seconds` (the
+// fade has finished: every step of a fade changes it), and returns the frame where that was seen;
+// nothing if it never was.
+std::optional<std::size_t> waitUntilSteady(const RunningApp& app, const std::vector<float>& pad,
+                                           std::size_t start, double seconds) {
+    const auto window = static_cast<std::size_t>(0.5 * 48000);
+    const auto span = static_cast<std::size_t>(seconds * 48000);
+    const auto giveUp = std::chrono::steady_clock::now() + hangGuard;
+    do {
+        const Recording recording = readFloatWav(app.recordingPath());
+        const std::size_t end = recording.samples.size() / 2;
+        if (end >= start + span + window) {
+            const double now = gainBetween(recording, pad, start, end - window, end);
+            const double before =
+                gainBetween(recording, pad, start, end - span - window, end - span);
+            // The smallest step of a fade, the last, changes the gain by a ten-thousandth.
+            if (now > 0 && std::abs(now / before - 1) < 5e-5)
+                return end;
+        }
+        std::this_thread::sleep_for(250ms);
+    } while (std::chrono::steady_clock::now() < giveUp);
+    return std::nullopt;
+}
+
+// How well a pad matches the recording where it fits best; 0 where it fits nowhere.
+double shapeWhereItFits(const Recording& recording, const std::vector<float>& pad) {
+    const auto start = findPadStart(recording, pad);
+    return start ? shapeMatch(recording, pad, *start) : 0;
 }
 
 // Clicks key C and waits until it is lit.
@@ -62,9 +95,14 @@ TEST(LiveScreenEndToEnd, AClickedKeyPlaysSlotOnesPadInThatKeyAndLightsIt) {
 
     ASSERT_TRUE(app.waitUntilShown());
     ASSERT_TRUE(clickKeyC(app));
-    // The pad fades in over 100 steps of 0.07 s; the top bar dissolves in half that.
-    const std::size_t fullVolumeAfter = static_cast<std::size_t>(7.6 * 48000);
-    recordingWithSound(app, 7.6 + 0.5);
+    const std::string patch = morvella::PatchesManager().names[0];
+    const auto padInC = decodeForMixer(resources + "/audio/" + patch + "_C.mp3", 48000);
+    const auto padInD = decodeForMixer(resources + "/audio/" + patch + "_D.mp3", 48000);
+    // Where slot one's pad in C starts in the recording, then the end of its fade-in there.
+    const auto start = findPadStart(recordingWithSound(app, 1), padInC);
+    ASSERT_TRUE(start.has_value()) << "no sound recorded";
+    const auto steadyAt = waitUntilSteady(app, padInC, *start, 1.5);
+    ASSERT_TRUE(steadyAt.has_value()) << "the pad's level never settled";
 
     // The screen: key C lit, its neighbour D not.
     const QImage screen = app.screenImage();
@@ -81,24 +119,15 @@ TEST(LiveScreenEndToEnd, AClickedKeyPlaysSlotOnesPadInThatKeyAndLightsIt) {
     // The app ends cleanly on SIGTERM, and its session bus with it.
     EXPECT_EQ(app.terminate(), 0);
 
-    // The sound: slot one's pad (catalogue patch one) in C, at full volume and centred.
+    // The sound: slot one's pad (catalogue patch one) in C, not in D, at full volume once the
+    // fade-in is over, and centred.
     const Recording recording = readFloatWav(app.recordingPath());
     ASSERT_EQ(recording.sampleRate, 48000);
-    const std::size_t firstSound = firstAudibleFrame(recording);
-    const std::size_t fullVolume = firstSound + fullVolumeAfter;
-    ASSERT_LT(2 * (fullVolume + 4096), recording.samples.size()) << "recording too short";
-
-    const std::string patch = morvella::PatchesManager().names[0];
-    const auto padInC = decodeForMixer(resources + "/audio/" + patch + "_C.mp3", 48000);
-    const auto padInD = decodeForMixer(resources + "/audio/" + patch + "_D.mp3", 48000);
-    // The pad's first audible sample comes within 0.2 s of its start (one fade step).
-    const Match inC =
-        bestMatch(recording.samples, fullVolume, padInC, fullVolume - firstSound, 9600);
-    const Match inD =
-        bestMatch(recording.samples, fullVolume, padInD, fullVolume - firstSound, 9600);
-    EXPECT_GT(inC.correlation, 0.99);
-    EXPECT_NEAR(inC.gain, std::cos(M_PI / 4), 0.03) << "full volume, panned to the centre";
-    EXPECT_LT(inD.correlation, 0.5);
+    EXPECT_GT(shapeMatch(recording, padInC, *start), 0.99);
+    EXPECT_LT(shapeWhereItFits(recording, padInD), 0.5);
+    EXPECT_NEAR(gainBetween(recording, padInC, *start, *steadyAt - 24000, *steadyAt),
+                std::cos(M_PI / 4), 0.03)
+        << "full volume, panned to the centre";
 }
 
 // A laptop screen, and a large screen at twice the pixels a point.
@@ -149,16 +178,15 @@ TEST_P(ScaledScreens, TheWindowFitsEveryTabAndKeyIsReachableWhereItIsShown) {
         .save(QString::fromStdString(std::string(MORVELLA_TEST_BINARY_DIR) + "/e2e-" +
                                      std::to_string(setup.width) + "x" +
                                      std::to_string(setup.height) + ".png"));
-    recordingWithSound(app, 0.5);
+    recordingWithSound(app, 1);
     EXPECT_EQ(app.terminate(), 0);
+    // Slot one's pad in C, wherever in its fade-in the recording caught it.
     const Recording recording = readFloatWav(app.recordingPath());
-    const std::size_t fading = firstAudibleFrame(recording) + 4800;
-    ASSERT_LT(2 * (fading + 4096), recording.samples.size()) << "recording too short";
     const std::string patch = morvella::PatchesManager().names[0];
     const auto padInC = decodeForMixer(resources + "/audio/" + patch + "_C.mp3", 48000);
     const auto padInD = decodeForMixer(resources + "/audio/" + patch + "_D.mp3", 48000);
-    EXPECT_GT(bestMatch(recording.samples, fading, padInC, 4800, 9600).correlation, 0.98);
-    EXPECT_LT(bestMatch(recording.samples, fading, padInD, 4800, 9600).correlation, 0.5);
+    EXPECT_GT(shapeWhereItFits(recording, padInC), 0.99);
+    EXPECT_LT(shapeWhereItFits(recording, padInD), 0.5);
 }
 
 INSTANTIATE_TEST_SUITE_P(Screens, ScaledScreens,

@@ -37,11 +37,8 @@ double recentLevel(const std::string& wav) {
     return std::sqrt(sum / static_cast<double>(samples.size() / 2));
 }
 
-// These waits are bounded by the wall clock only so that a fault cannot hang the test.
-constexpr auto giveUpAfter = 60s;
-
 bool waitForRecentLevel(const std::string& wav, const std::function<bool(double)>& holds) {
-    const auto giveUp = std::chrono::steady_clock::now() + giveUpAfter;
+    const auto giveUp = std::chrono::steady_clock::now() + hangGuard;
     while (!holds(recentLevel(wav))) {
         if (std::chrono::steady_clock::now() > giveUp)
             return false;

@@ -60,10 +60,10 @@ TEST(NoSessionBusEndToEnd, TheAppSaysSoOnceRunsAndLeavesNoProcessBehind) {
                       {"MORVELLA_E2E_OUTPUT", output}});
     const auto shown =
         runCommand({"xdotool", "search", "--sync", "--onlyvisible", "--name", "^Morvella$"},
-                   {{"DISPLAY", screen.name()}}, 30s);
+                   {{"DISPLAY", screen.name()}}, hangGuard);
     EXPECT_EQ(shown.status, 0) << "no window titled Morvella";
     app.signal(SIGTERM);
-    EXPECT_EQ(app.waitForExit(15s), 0);
+    EXPECT_EQ(app.waitForExit(hangGuard), 0);
 
     const auto lines = linesOf(output);
     EXPECT_EQ(std::count_if(lines.begin(), lines.end(),

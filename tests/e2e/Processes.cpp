@@ -84,6 +84,7 @@ ChildProcess::~ChildProcess() {
     if (reaped)
         return;
     signal(SIGTERM);
+    // Only a test that already failed gets here with its child running: no reason to wait long.
     if (!waitForExit(std::chrono::seconds(5))) {
         signal(SIGKILL);
         waitForExit(std::chrono::seconds(5));
@@ -210,7 +211,8 @@ VirtualDisplay::VirtualDisplay(int width, int height, const std::string& framebu
     std::string text;
     char buffer[32];
     pollfd readable{ready[0], POLLIN, 0};
-    while (text.find('\n') == std::string::npos && poll(&readable, 1, 10000) > 0) {
+    const int guardMilliseconds = static_cast<int>(std::chrono::milliseconds(hangGuard).count());
+    while (text.find('\n') == std::string::npos && poll(&readable, 1, guardMilliseconds) > 0) {
         const ssize_t count = read(ready[0], buffer, sizeof buffer);
         if (count <= 0)
             break;

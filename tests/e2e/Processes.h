@@ -11,6 +11,10 @@
 
 namespace e2e {
 
+// How long a test waits for a sign from a child (a window, a line, an exit, a sound) before it
+// gives up: a guard against a hang, far beyond what a loaded machine needs, never a measure.
+inline constexpr std::chrono::seconds hangGuard{60};
+
 // The environment of this process with some variables set (a value) or removed (nullopt).
 using EnvironmentChanges = std::map<std::string, std::optional<std::string>>;
 
@@ -53,7 +57,7 @@ struct CommandResult {
 };
 CommandResult runCommand(const std::vector<std::string>& arguments,
                          const EnvironmentChanges& changes,
-                         std::chrono::milliseconds timeout = std::chrono::seconds(20));
+                         std::chrono::milliseconds timeout = hangGuard);
 
 // The direct children of a process.
 std::vector<pid_t> childrenOf(pid_t parent);

@@ -1,5 +1,6 @@
 #include "e2e/Recordings.h"
 
+#include "e2e/Processes.h"
 #include "platform/audio/detail/Mp3Decoder.h"
 #include "platform/audio/detail/Resampler.h"
 
@@ -57,9 +58,11 @@ QImage readFramebuffer(const std::string& path) {
 }
 
 Recording readFloatWav(const std::string& path) {
-    std::ifstream file(path, std::ios::binary);
-    std::vector<char> bytes((std::istreambuf_iterator<char>(file)),
-                            std::istreambuf_iterator<char>());
+    std::ifstream file(path, std::ios::binary | std::ios::ate);
+    std::vector<char> bytes(file ? static_cast<std::size_t>(file.tellg()) : 0);
+    file.seekg(0);
+    file.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    bytes.resize(static_cast<std::size_t>(std::max<std::streamsize>(file.gcount(), 0)));
     if (bytes.size() < 12 || std::memcmp(bytes.data(), "RIFF", 4) != 0) {
         throw std::runtime_error("not a WAV file: " + path);
     }
@@ -135,7 +138,7 @@ double recordedSeconds(const std::string& wavPath) {
 
 bool waitUntilRecorded(const std::string& wavPath, double seconds) {
     using namespace std::chrono_literals;
-    const auto giveUp = std::chrono::steady_clock::now() + 60s;
+    const auto giveUp = std::chrono::steady_clock::now() + hangGuard;
     while (recordedSeconds(wavPath) < seconds) {
         if (std::chrono::steady_clock::now() > giveUp)
             return false;
@@ -171,29 +174,6 @@ QColor tileColour(const std::string& imageName) {
     const QImage tile(QString::fromStdString(std::string(MORVELLA_TEST_RESOURCES) + "/images/" +
                                              imageName + ".png"));
     return tile.pixelColor(tile.width() / 4, tile.height() / 4);
-}
-
-Match bestMatch(const std::vector<float>& recording, std::size_t recorded,
-                const std::vector<float>& pad, std::size_t padFrame, std::size_t searchFrames) {
-    constexpr std::size_t window = 4096;
-    Match best;
-    for (std::size_t offset = 0; offset < searchFrames; ++offset) {
-        double both = 0;
-        double recordedEnergy = 0;
-        double padEnergy = 0;
-        for (std::size_t i = 0; i < window; ++i) {
-            const double r = recording[2 * (recorded + i)];
-            const double p = pad[2 * (padFrame + offset + i)];
-            both += r * p;
-            recordedEnergy += r * r;
-            padEnergy += p * p;
-        }
-        const double correlation = both / std::sqrt(recordedEnergy * padEnergy + 1e-30);
-        if (correlation > best.correlation) {
-            best = {correlation, std::sqrt(recordedEnergy / (padEnergy + 1e-30))};
-        }
-    }
-    return best;
 }
 
 std::size_t firstAudibleFrame(const Recording& recording) {

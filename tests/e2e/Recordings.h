@@ -37,15 +37,6 @@ std::vector<float> lastRecorded(const std::string& wavPath, double seconds);
 // A resource's whole sound, decoded and brought to `sampleRate` as the app's mixer does.
 std::vector<float> decodeForMixer(const std::string& mp3Path, int sampleRate);
 
-// How closely the recording at frame `recorded` matches the pad's own sound starting somewhere
-// within `searchFrames` after `padFrame`: the best normalised correlation of the left channels,
-// and the gain at that alignment.
-struct Match {
-    double correlation = 0;
-    double gain = 0;
-};
-Match bestMatch(const std::vector<float>& recording, std::size_t recorded,
-                const std::vector<float>& pad, std::size_t padFrame, std::size_t searchFrames);
 // The first frame whose left sample is audible (above 1e-4); the frame count when none is.
 std::size_t firstAudibleFrame(const Recording& recording);
 

@@ -18,7 +18,8 @@ using namespace std::chrono_literals;
 const std::string appBinary = std::string(MORVELLA_TEST_BINARY_DIR) + "/morvella";
 
 std::string readWhenWritten(const std::string& path) {
-    for (int attempt = 0; attempt < 300; ++attempt) {
+    const auto giveUp = std::chrono::steady_clock::now() + hangGuard;
+    while (std::chrono::steady_clock::now() < giveUp) {
         std::ifstream file(path);
         std::string line;
         if (std::getline(file, line) && !line.empty())
@@ -61,7 +62,7 @@ RunningApp::RunningApp(const std::string& folder, const ScreenSetup& screenSetup
 
     const auto search =
         runCommand({"xdotool", "search", "--sync", "--onlyvisible", "--name", "^Morvella$"},
-                   {{"DISPLAY", displayName}}, 30s);
+                   {{"DISPLAY", displayName}}, hangGuard);
     if (search.status == 0) {
         windowId = search.output.substr(0, search.output.find('\n'));
         geometry = windowGeometry();
@@ -134,7 +135,7 @@ std::optional<int> RunningApp::terminate() {
         if (command == "morvella")
             kill(child, SIGTERM);
     }
-    return session->waitForExit(15s);
+    return session->waitForExit(hangGuard);
 }
 
 } // namespace e2e

@@ -72,7 +72,7 @@ public:
     QImage screenImage() const;
     // Reads the screen until `shows` holds for it (true), or until `timeout` passes (false).
     bool waitForScreen(const std::function<bool(const QImage&)>& shows,
-                       std::chrono::milliseconds timeout = std::chrono::seconds(20)) const;
+                       std::chrono::milliseconds timeout = hangGuard) const;
     // Waits until the window shows the live screen's key grid.
     bool waitUntilShown() const;
     // Ends the app with SIGTERM; its exit status (the session's), or nothing on a timeout.

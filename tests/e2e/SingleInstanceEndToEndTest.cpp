@@ -10,10 +10,12 @@
 #include <csignal>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <map>
 #include <sstream>
+#include <thread>
 
 namespace e2e {
 namespace {
@@ -56,7 +58,7 @@ std::unique_ptr<ChildProcess> startApp(const VirtualDisplay& screen, const std::
 // The id of the window titled `title` once it shows; empty when none shows.
 std::string waitForWindow(const VirtualDisplay& screen, const std::string& title) {
     const auto found = runCommand({"xdotool", "search", "--sync", "--onlyvisible", "--name", title},
-                                  {{"DISPLAY", screen.name()}}, 60s);
+                                  {{"DISPLAY", screen.name()}}, hangGuard);
     return found.status == 0 ? found.output.substr(0, found.output.find('\n')) : std::string();
 }
 
@@ -92,6 +94,18 @@ bool isAbove(const VirtualDisplay& screen, const std::string& upper, const std::
     return upperAt != order.end() && lowerAt != order.end() && upperAt < lowerAt;
 }
 
+// Asks until `holds` is true (true), or until the guard against a hang runs out (false): what one
+// X client asked of the server shows to another only once the server has handled it.
+bool eventually(const std::function<bool()>& holds) {
+    const auto giveUp = std::chrono::steady_clock::now() + hangGuard;
+    while (!holds()) {
+        if (std::chrono::steady_clock::now() > giveUp)
+            return false;
+        std::this_thread::sleep_for(50ms);
+    }
+    return true;
+}
+
 struct Folder {
     std::string root;
     explicit Folder(const std::string& name) : root(testing_support::temporaryRoot() + "/" + name) {
@@ -121,19 +135,19 @@ TEST(SingleInstanceEndToEnd, ASecondStartRaisesTheRunningWindowAndAKilledAppLock
                                     {"XDG_DATA_HOME", folder.data()},
                                     {"DBUS_SESSION_BUS_ADDRESS", std::nullopt},
                                     {"QT_QPA_PLATFORM", std::nullopt}},
-                                   60s);
+                                   hangGuard);
     EXPECT_EQ(second.status, 0);
     EXPECT_THAT(second.output, HasSubstr(alreadyRunning));
     EXPECT_THAT(second.output, HasSubstr(": its window is brought to the front\n"));
-    EXPECT_TRUE(isAbove(screen, window, coverWindow));
+    EXPECT_TRUE(eventually([&] { return isAbove(screen, window, coverWindow); }));
     EXPECT_FALSE(first->waitForExit(0ms).has_value()) << "the running app ended";
 
     first->signal(SIGKILL);
-    ASSERT_EQ(first->waitForExit(15s), 128 + SIGKILL);
+    ASSERT_EQ(first->waitForExit(hangGuard), 128 + SIGKILL);
     auto third = startApp(screen, folder.data(), folder.output("third"));
     EXPECT_FALSE(waitForWindow(screen, "^Morvella$").empty()) << readFile(folder.output("third"));
     third->signal(SIGTERM);
-    EXPECT_EQ(third->waitForExit(15s), 0);
+    EXPECT_EQ(third->waitForExit(hangGuard), 0);
     EXPECT_THAT(readFile(folder.output("third")), testing::Not(HasSubstr("in use")));
 }
 
@@ -163,7 +177,7 @@ TEST(SingleInstanceEndToEnd, TwoFirstStartsAtOnceLeaveOneAppAndOneCatalogue) {
         EXPECT_THAT(readFile(folder.output(std::to_string(ended))), HasSubstr(alreadyRunning));
         EXPECT_FALSE(apps[running]->waitForExit(0ms).has_value()) << "both ended";
         apps[running]->signal(SIGTERM);
-        EXPECT_EQ(apps[running]->waitForExit(15s), 0);
+        EXPECT_EQ(apps[running]->waitForExit(hangGuard), 0);
 
         EXPECT_EQ(store_test::queryColumn(folder.library(), "select count(*) from Patch"),
                   std::vector<std::string>{"10"});
@@ -181,7 +195,7 @@ TEST(SingleInstanceEndToEnd, AHolderThatDoesNotAnswerIsReportedAndTheStartEnds) 
                                   {{"XDG_DATA_HOME", folder.data()},
                                    {"DBUS_SESSION_BUS_ADDRESS", std::nullopt},
                                    {"QT_QPA_PLATFORM", "offscreen"}},
-                                  60s);
+                                  hangGuard);
     EXPECT_EQ(start.status, 75);
     EXPECT_THAT(start.output, HasSubstr("The library in " + folder.data() +
                                         "/morvella is in use by another program, which does "
@@ -214,11 +228,15 @@ TEST(SingleInstanceEndToEnd, AFatalErrorShowsItsLineInAnAlertAndTheAppEndsWhenIt
     runCommand({"xdotool", "mousemove", std::to_string(place.at("X") + place.at("WIDTH") * 3 / 5),
                 std::to_string(place.at("Y") + 25), "click", "--repeat", "3", "1", "key", "ctrl+c"},
                onScreen);
-    const auto copied = runCommand({"xclip", "-selection", "clipboard", "-o"}, onScreen);
-    EXPECT_THAT(copied.output, HasSubstr(line));
+    std::string copied;
+    EXPECT_TRUE(eventually([&] {
+        copied = runCommand({"xclip", "-selection", "clipboard", "-o"}, onScreen).output;
+        return copied.find(line) != std::string::npos;
+    })) << "the clipboard holds: "
+        << copied;
 
     runCommand({"xdotool", "key", "Return"}, onScreen);
-    EXPECT_EQ(app->waitForExit(15s), 70);
+    EXPECT_EQ(app->waitForExit(hangGuard), 70);
 }
 
 } // namespace
