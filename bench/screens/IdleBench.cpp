@@ -26,8 +26,13 @@ using namespace std::chrono_literals;
 
 constexpr auto measured = 30s;
 
-double cpuSeconds(pid_t pid) {
-    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+std::filesystem::path processFolder(pid_t pid) {
+    return "/proc/" + std::to_string(pid);
+}
+
+// The CPU time of a process, or of one thread with its /proc/<pid>/task/<tid> folder.
+double cpuSeconds(const std::filesystem::path& folder) {
+    std::ifstream stat(folder / "stat");
     std::string line;
     std::getline(stat, line);
     std::istringstream fields(line.substr(line.rfind(')') + 2));
@@ -45,7 +50,7 @@ double cpuSeconds(pid_t pid) {
 }
 
 double residentMegabytes(pid_t pid) {
-    std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+    std::ifstream status(processFolder(pid) / "status");
     for (std::string line; std::getline(status, line);) {
         if (line.rfind("VmRSS:", 0) == 0)
             return std::stod(line.substr(6)) / 1024.0;
@@ -53,11 +58,16 @@ double residentMegabytes(pid_t pid) {
     return 0;
 }
 
-// Each thread's voluntary context switches, by a name: "main" for the main thread, its own name
+struct ThreadReading {
+    double sleeps = 0; // voluntary context switches
+    double cpu = 0;
+};
+
+// Each thread's sleeps and CPU time, by a name: "main" for the main thread, its own name
 // otherwise, numbered when several threads share one.
-std::map<std::string, double> sleepsByThread(pid_t pid) {
-    const std::filesystem::path tasks = "/proc/" + std::to_string(pid) + "/task";
-    std::map<pid_t, std::pair<std::string, double>> byId;
+std::map<std::string, ThreadReading> readThreads(pid_t pid) {
+    const std::filesystem::path tasks = processFolder(pid) / "task";
+    std::map<pid_t, std::pair<std::string, ThreadReading>> byId;
     std::error_code error;
     for (const auto& task : std::filesystem::directory_iterator(tasks, error)) {
         const pid_t id = std::stoi(task.path().filename().string());
@@ -70,9 +80,9 @@ std::map<std::string, double> sleepsByThread(pid_t pid) {
             if (line.rfind("voluntary_ctxt_switches:", 0) == 0)
                 switches = std::stod(line.substr(line.find(':') + 1));
         }
-        byId[id] = {id == pid ? "main" : name, switches};
+        byId[id] = {id == pid ? "main" : name, {switches, cpuSeconds(task.path())}};
     }
-    std::map<std::string, double> byName;
+    std::map<std::string, ThreadReading> byName;
     std::map<std::string, int> seen;
     for (const auto& [id, entry] : byId) {
         const int count = ++seen[entry.first];
@@ -84,20 +94,27 @@ std::map<std::string, double> sleepsByThread(pid_t pid) {
 
 struct Reading {
     double cpu = 0;
-    std::map<std::string, double> sleeps;
-    static Reading of(pid_t pid) { return {cpuSeconds(pid), sleepsByThread(pid)}; }
+    std::map<std::string, ThreadReading> threads;
+    static Reading of(pid_t pid) { return {cpuSeconds(processFolder(pid)), readThreads(pid)}; }
+};
+
+struct ThreadUsage {
+    double wakesPerSecond = 0;
+    double percentOfCore = 0;
 };
 
 struct Usage {
     double percentOfCore = 0;
-    std::map<std::string, double> wakesPerSecond; // threads that lived through the window
+    std::map<std::string, ThreadUsage> threads; // those that lived through the window
 };
 
 Usage usageBetween(const Reading& before, const Reading& after, double seconds) {
     Usage usage{100.0 * (after.cpu - before.cpu) / seconds, {}};
-    for (const auto& [name, sleeps] : after.sleeps) {
-        if (auto earlier = before.sleeps.find(name); earlier != before.sleeps.end())
-            usage.wakesPerSecond[name] = (sleeps - earlier->second) / seconds;
+    for (const auto& [name, thread] : after.threads) {
+        if (auto earlier = before.threads.find(name); earlier != before.threads.end()) {
+            usage.threads[name] = {(thread.sleeps - earlier->second.sleeps) / seconds,
+                                   100.0 * (thread.cpu - earlier->second.cpu) / seconds};
+        }
     }
     return usage;
 }
@@ -141,15 +158,19 @@ std::optional<Round> measureRound(const std::string& appPath, const e2e::Environ
     return round;
 }
 
-void printWakes(const char* title, const std::vector<Round>& rounds, Usage Round::*which) {
-    std::map<std::string, std::vector<double>> byThread;
+void printThreads(const char* title, const std::vector<Round>& rounds, Usage Round::*which) {
+    std::map<std::string, std::pair<std::vector<double>, std::vector<double>>> byThread;
     for (const Round& round : rounds) {
-        for (const auto& [name, rate] : (round.*which).wakesPerSecond)
-            byThread[name].push_back(rate);
+        for (const auto& [name, thread] : (round.*which).threads) {
+            byThread[name].first.push_back(thread.wakesPerSecond);
+            byThread[name].second.push_back(thread.percentOfCore);
+        }
     }
-    std::printf("  %s, wakes per second by thread (median):", title);
-    for (const auto& [name, rates] : byThread)
-        std::printf(" %s %.1f;", name.c_str(), bench::median(rates));
+    std::printf("  %s by thread (medians), wakes per second and %% of one core:", title);
+    for (const auto& [name, figures] : byThread) {
+        std::printf(" %s %.1f/s %.2f%%;", name.c_str(), bench::median(figures.first),
+                    bench::median(figures.second));
+    }
     std::printf("\n");
 }
 
@@ -212,7 +233,7 @@ int main(int argc, char** argv) {
                 "memory %.1f MB\n",
                 rounds, bench::median(appPercents), bench::median(yardstickPercents),
                 bench::median(ratios), bench::median(resident));
-    printWakes("app", measuredRounds, &Round::app);
-    printWakes("yardstick", measuredRounds, &Round::yardstick);
+    printThreads("app", measuredRounds, &Round::app);
+    printThreads("yardstick", measuredRounds, &Round::yardstick);
     return 0;
 }
