@@ -22,7 +22,9 @@
 //     last value, so a 0.01 volume step (or a jittery timer) is never heard as a step;
 //   - its ring buffers and scratch memory are sized when a player is opened, never in the callback;
 //   - a player whose decoding has fallen behind sounds silence for the missing frames rather than
-//     waiting, and resumes where it was.
+//     waiting, and resumes where it was;
+//   - it wakes the decoder when a ring has room for a refill (once per quarter of a second of a
+//     player's sound) with sem_post, which takes no lock and never waits.
 namespace audio {
 
 class Voice;

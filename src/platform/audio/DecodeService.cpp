@@ -3,16 +3,9 @@
 #include "platform/audio/detail/Voice.h"
 
 #include <algorithm>
-#include <chrono>
+#include <pthread.h>
 
 namespace audio {
-
-namespace {
-
-// A ring buffer holds about 340 ms, so a round every 10 ms keeps each one nearly full.
-constexpr std::chrono::milliseconds roundInterval{10};
-
-} // namespace
 
 DecodeService::DecodeService() : scratch(Voice::decodeChunkFrames * 2) {
 }
@@ -25,6 +18,7 @@ void DecodeService::startThread() {
     if (!thread.joinable()) {
         stopping = false;
         thread = std::thread([this] { run(); });
+        wake.notify(); // a first round for the voices it already has
     }
 }
 
@@ -36,7 +30,7 @@ void DecodeService::stopThread() {
         std::lock_guard lock(mutex);
         stopping = true;
     }
-    wake.notify_one();
+    wake.notify();
     thread.join();
     std::lock_guard lock(mutex);
     applyChanges();
@@ -50,9 +44,8 @@ void DecodeService::add(Voice* voice) {
     {
         std::lock_guard lock(mutex);
         adding.push_back(voice);
-        changed = true;
     }
-    wake.notify_one();
+    wake.notify();
 }
 
 void DecodeService::remove(Voice* voice) {
@@ -65,9 +58,8 @@ void DecodeService::remove(Voice* voice) {
     {
         std::lock_guard lock(mutex);
         removing.push_back(voice);
-        changed = true;
     }
-    wake.notify_one();
+    wake.notify();
 }
 
 void DecodeService::applyChanges() {
@@ -78,7 +70,6 @@ void DecodeService::applyChanges() {
         voice->decoderDone.store(true, std::memory_order_release);
     }
     removing.clear();
-    changed = false;
 }
 
 void DecodeService::decodeNow(std::size_t frames) {
@@ -90,10 +81,13 @@ void DecodeService::decodeNow(std::size_t frames) {
 }
 
 void DecodeService::run() {
+    pthread_setname_np(pthread_self(), "decoder");
     while (true) {
+        // No timeout: every reason for a round notifies, so a pad that holds with full rings
+        // costs this thread nothing between refills.
+        wake.wait();
         {
-            std::unique_lock lock(mutex);
-            wake.wait_for(lock, roundInterval, [this] { return stopping || changed; });
+            std::lock_guard lock(mutex);
             if (stopping) {
                 return;
             }

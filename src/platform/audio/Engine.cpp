@@ -35,6 +35,7 @@ std::optional<std::string> Engine::openRealTimeOutput() {
     }
     currentMode = Mode::realTime;
     decoder.startThread();
+    mixer.setRefillSignal(&decoder.refillSignal());
     const char* wavPath = std::getenv("MORVELLA_AUDIO_FILE");
     if (wavPath != nullptr && *wavPath != '\0') {
         output = std::make_unique<ClockedOutput>(wavPath);

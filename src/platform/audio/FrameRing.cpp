@@ -5,21 +5,10 @@
 
 namespace audio {
 
-namespace {
-
-std::size_t roundUpToPowerOfTwo(std::size_t value) {
-    std::size_t result = 1;
-    while (result < value) {
-        result <<= 1;
-    }
-    return result;
-}
-
-} // namespace
-
-FrameRing::FrameRing(std::size_t minimumFrames)
-    : capacity(roundUpToPowerOfTwo(minimumFrames)), mask(capacity - 1),
-      samples(std::make_unique<float[]>(capacity * 2)) {
+// The positions count frames from the start and never wrap (2^64 frames are millions of years),
+// so any capacity works: a position's slot is its remainder.
+FrameRing::FrameRing(std::size_t capacityFrames)
+    : capacity(capacityFrames), samples(std::make_unique<float[]>(capacity * 2)) {
 }
 
 std::size_t FrameRing::writableFrames() const {
@@ -31,7 +20,7 @@ std::size_t FrameRing::writableFrames() const {
 std::size_t FrameRing::write(const float* source, std::size_t frames) {
     const auto written = writeFrame.load(std::memory_order_relaxed);
     frames = std::min(frames, writableFrames());
-    const std::size_t start = static_cast<std::size_t>(written) & mask;
+    const auto start = static_cast<std::size_t>(written % capacity);
     const std::size_t firstFrames = std::min(frames, capacity - start);
     std::memcpy(&samples[start * 2], source, firstFrames * 2 * sizeof(float));
     std::memcpy(&samples[0], source + firstFrames * 2, (frames - firstFrames) * 2 * sizeof(float));
@@ -46,8 +35,8 @@ std::size_t FrameRing::readableFrames() const {
 
 FrameRing::Pieces FrameRing::peek(std::size_t frames) const {
     frames = std::min(frames, readableFrames());
-    const std::size_t start =
-        static_cast<std::size_t>(readFrame.load(std::memory_order_relaxed)) & mask;
+    const auto start =
+        static_cast<std::size_t>(readFrame.load(std::memory_order_relaxed) % capacity);
     const std::size_t firstFrames = std::min(frames, capacity - start);
     return {&samples[start * 2], firstFrames, &samples[0], frames - firstFrames};
 }

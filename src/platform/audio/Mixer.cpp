@@ -1,6 +1,7 @@
 #include "platform/audio/detail/Mixer.h"
 
 #include "platform/audio/detail/Voice.h"
+#include "platform/audio/detail/WakeSignal.h"
 
 #include <algorithm>
 
@@ -15,15 +16,22 @@ void Mixer::render(float* output, std::size_t frames) {
         active[activeCount++] = arriving;
     }
     std::fill_n(output, frames * 2, 0.0F);
+    bool refillWanted = false;
     for (std::size_t index = 0; index < activeCount;) {
         Voice* voice = active[index];
-        if (voice->mixInto(output, frames) || !handedBack.push(voice)) {
+        if (voice->mixInto(output, frames)) {
+            refillWanted = voice->wantsRefill() || refillWanted;
             ++index;
-            continue;
+        } else if (!handedBack.push(voice)) {
+            ++index;
+        } else {
+            active[index] = active[--activeCount];
         }
-        active[index] = active[--activeCount];
     }
     limiter.process(output, frames);
+    if (refillWanted && refillSignal != nullptr) {
+        refillSignal->notify();
+    }
 }
 
 } // namespace audio

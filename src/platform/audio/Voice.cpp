@@ -18,7 +18,7 @@ Voice::OpenResult Voice::open(const std::string& path) {
     const int fileRate = opened.decoder->sampleRate();
     std::unique_ptr<Voice> voice(new Voice(std::move(opened.decoder), fileRate));
     std::vector<float> scratch(decodeChunkFrames * 2);
-    voice->decodeAhead(scratch.data());
+    voice->decodeAhead(scratch.data(), openingFrames);
     return {std::move(voice), {}};
 }
 
@@ -35,11 +35,13 @@ Voice::~Voice() = default;
 
 // ---- Decoder thread ----
 
-bool Voice::decodeAhead(float* scratch) {
+bool Voice::decodeAhead(float* scratch, std::size_t wanted) {
+    refillAsked.exchange(false, std::memory_order_acq_rel);
     bool decodedAny = false;
     // Decode in whole chunks; a nearly full ring waits for the next round.
     while (!decodedAll.load(std::memory_order_relaxed) &&
-           ring.writableFrames() >= std::min(decodeChunkFrames, ring.capacityFrames() / 4)) {
+           ring.writableFrames() >= std::min(decodeChunkFrames, ring.capacityFrames() / 4) &&
+           ring.capacityFrames() - ring.writableFrames() < wanted) {
         const std::size_t room = std::min(ring.writableFrames(), decodeChunkFrames);
         const std::size_t made = produce(scratch, room);
         if (made > 0) {
@@ -171,6 +173,14 @@ bool Voice::mixInto(float* mix, std::size_t frames) {
         }
     }
     return true;
+}
+
+bool Voice::wantsRefill() {
+    if (decodedAll.load(std::memory_order_acquire) ||
+        ring.capacityFrames() - ring.readableFrames() < refillFrames) {
+        return false;
+    }
+    return !refillAsked.exchange(true, std::memory_order_acq_rel);
 }
 
 } // namespace audio

@@ -40,7 +40,7 @@ TEST(HandOver, QueueCarriesEveryValueOnceInOrder) {
 }
 
 TEST(HandOver, RingCarriesEveryFrameOnceInOrder) {
-    audio::FrameRing ring(64);
+    audio::FrameRing ring(60); // not a power of two: positions wrap by remainder
     constexpr std::uint32_t count = 2'000'000;
     // Frame n holds (n, -n) modulo 2^20, exact in a float.
     auto valueOf = [](std::uint32_t frame) {

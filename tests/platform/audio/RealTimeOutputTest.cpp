@@ -1,37 +1,26 @@
 // The outputs that run on the real clock. Each test case runs in a process of its own (CTest), as
 // the output is chosen once per process. The waits below only bound a test that would otherwise
 // hang; nothing here depends on how fast the machine is.
+#include "Eventually.h"
 #include "platform/audio/AudioPlayer.h"
 #include "platform/audio/AudioSession.h"
 #include "platform/audio/detail/Engine.h"
 #include "support/SineMp3.h"
 #include "support/TestEnvironment.h"
 
-#include <chrono>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
-#include <functional>
 #include <gtest/gtest.h>
-#include <iterator>
-#include <thread>
+#include <sstream>
 
 using audio::AudioPlayer;
 using audio::AudioSession;
 
 namespace {
 
-bool eventually(const std::function<bool()>& condition) {
-    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-    while (!condition()) {
-        if (std::chrono::steady_clock::now() > giveUp) {
-            return false;
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
-    return true;
-}
+using audio_tests::eventually;
 
 std::shared_ptr<AudioPlayer> playSine() {
     const std::string file = testing_support::temporaryRoot() + "/sine.mp3";
@@ -97,8 +86,13 @@ struct WavView {
 };
 
 WavView readWav(const std::string& path) {
+    // To its end in large reads (the header first, so it may lag the data but never lead it):
+    // byte by byte, a slow (sanitized) build would fall ever further behind a file growing by
+    // 384 KB a second.
     std::ifstream in(path, std::ios::binary);
-    const std::string bytes((std::istreambuf_iterator<char>(in)), {});
+    std::ostringstream content;
+    content << in.rdbuf();
+    const std::string bytes = std::move(content).str();
     WavView view;
     view.fileSize = bytes.size();
     if (bytes.size() >= 44) {
@@ -119,6 +113,8 @@ TEST(RealTimeOutput, WavFileIsValidWhileItGrows) {
     auto player = playSine();
     ASSERT_NE(player, nullptr);
     WavView view;
+    float loudest = 0.0F;
+    // The file grows from the moment the output opens, so the sine lands wherever play() found it.
     const bool grew = eventually([&] {
         view = readWav(wav);
         if (view.fileSize < 44)
@@ -130,13 +126,13 @@ TEST(RealTimeOutput, WavFileIsValidWhileItGrows) {
         EXPECT_LE(view.dataSize + 44, view.fileSize);
         EXPECT_EQ(view.dataSize % 8, 0U);
         EXPECT_EQ((view.riffSize - 36) % 8, 0U);
-        return view.dataSize >= 48000 * 8 / 2; // half a second
+        loudest = 0.0F;
+        for (float sample : view.samples) {
+            loudest = std::max(loudest, std::abs(sample));
+        }
+        return view.dataSize >= 48000 * 8 / 2 && loudest > 0.1F; // half a second, and the sine
     });
     ASSERT_TRUE(grew);
-    float loudest = 0.0F;
-    for (float sample : view.samples) {
-        loudest = std::max(loudest, std::abs(sample));
-    }
     EXPECT_NEAR(loudest, 0.5F * 0.7071F, 0.02F);
 }
 

@@ -9,10 +9,10 @@ namespace audio {
 
 // Interleaved stereo float frames passed from the decoder thread (the one writer) to the audio
 // thread (the one reader) without locks. The storage is allocated by the constructor, on the main
-// thread, so neither side ever allocates. Capacity is a power of two of frames.
+// thread, so neither side ever allocates.
 class FrameRing {
 public:
-    explicit FrameRing(std::size_t minimumFrames);
+    explicit FrameRing(std::size_t capacityFrames);
     FrameRing(const FrameRing&) = delete;
     FrameRing& operator=(const FrameRing&) = delete;
 
@@ -38,7 +38,6 @@ public:
 
 private:
     const std::size_t capacity;
-    const std::size_t mask;
     std::unique_ptr<float[]> samples;
     alignas(64) std::atomic<std::uint64_t> readFrame{0};
     alignas(64) std::atomic<std::uint64_t> writeFrame{0};

@@ -9,6 +9,7 @@
 namespace audio {
 
 class Voice;
+class WakeSignal;
 
 // Sums the sounding voices into interleaved float stereo, kept at or below -1 dBFS by a limiter
 // that is at rest while one or two pads sound. The main thread hands voices in and
@@ -27,6 +28,11 @@ public:
     // Main thread: a voice the audio thread will not touch again.
     bool takeReleased(Voice*& voice) { return handedBack.pop(voice); }
 
+    // Main thread, before any audio thread renders: what render() raises when a voice's ring
+    // has room for a refill (the decoder thread's wake-up). None by default: the offline
+    // renderer decodes before each block itself.
+    void setRefillSignal(WakeSignal* signal) { refillSignal = signal; }
+
     // Audio thread: writes `frames` frames into `output`.
     void render(float* output, std::size_t frames);
 
@@ -36,6 +42,7 @@ private:
     std::unique_ptr<Voice*[]> active;
     std::size_t activeCount = 0;
     BusLimiter limiter;
+    WakeSignal* refillSignal = nullptr;
 };
 
 } // namespace audio

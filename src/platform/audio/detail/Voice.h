@@ -23,9 +23,14 @@ public:
     static constexpr int engineRate = 48000;
     // Gains move linearly to a new target over this many frames (10 ms).
     static constexpr std::size_t rampFrames = 480;
-    // About a third of a second decoded ahead: the decoder thread may be late by that much
-    // before a voice starves.
-    static constexpr std::size_t ringFrames = 16384;
+    // A second decoded ahead: the decoder thread, woken when a quarter of it has been played,
+    // may then be late by three quarters of a second (a busy machine, a slow disk) before a
+    // voice starves.
+    static constexpr std::size_t ringFrames = engineRate;
+    static constexpr std::size_t refillFrames = ringFrames / 4;
+    // What open() decodes on the calling thread, so play() sounds from the next buffer; the
+    // decoder thread fills the rest of the ring.
+    static constexpr std::size_t openingFrames = 16384;
     // Frames decoded per step; also the most that a decode step writes in one go.
     static constexpr std::size_t decodeChunkFrames = 4096;
 
@@ -55,15 +60,19 @@ public:
     std::int64_t framesPlayed() const { return played.load(std::memory_order_acquire); }
     bool hasEnded() const { return ended.load(std::memory_order_acquire); }
 
-    // Decoder thread (the main thread when rendering offline): tops the ring buffer up using
-    // `scratch` (decodeChunkFrames stereo frames). Returns true when it decoded anything.
-    bool decodeAhead(float* scratch);
+    // Decoder thread (the main thread when rendering offline): tops the ring buffer up to
+    // `wanted` frames (whole chunks, as far as there is room) using `scratch` (decodeChunkFrames
+    // stereo frames). Returns true when it decoded anything.
+    bool decodeAhead(float* scratch, std::size_t wanted = ringFrames);
     bool isFullyDecoded() const { return decodedAll.load(std::memory_order_acquire); }
     std::size_t framesBuffered() const { return ring.readableFrames(); }
 
     // Audio thread: adds up to `frames` frames of this voice into `mix`. Returns false once the
     // voice is released and silent; it then mixes nothing more and may be handed back.
     bool mixInto(float* mix, std::size_t frames);
+    // Audio thread, after mixInto: true once each time the ring's room has grown to
+    // refillFrames since the decoder last topped it up, so that one wake per refill is asked for.
+    bool wantsRefill();
 
     // Main-thread bookkeeping for freeing: set once the audio thread has handed it back (or never
     // had it), and once the decoder thread has dropped it.
@@ -87,6 +96,10 @@ private:
     std::atomic<std::int64_t> played{0};
     std::atomic<bool> ended{false};
     std::atomic<bool> decodedAll{false};
+    // Set by the audio thread when it asks for a refill, cleared by the decoder as it starts one.
+    // Both sides exchange it, so the decoder either sees the frames played before the ask or
+    // the audio thread sees the flag cleared and asks again.
+    std::atomic<bool> refillAsked{false};
 
     // Decoder thread only.
     std::int64_t framesDecoded = 0;
