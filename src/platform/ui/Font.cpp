@@ -72,10 +72,9 @@ Font Font::boldSystemFont(double pointSize) {
 namespace detail {
 
 QFont qtFont(const Font& font) {
-    const std::string faceName = !font.name().empty()
-                                     ? font.name()
-                                     : std::string(font.isBold() ? boldSystemFaceName
-                                                                 : systemFaceName);
+    const std::string faceName =
+        !font.name().empty() ? font.name()
+                             : std::string(font.isBold() ? boldSystemFaceName : systemFaceName);
     QFont result;
     if (const auto& face = loadedFace(faceName)) {
         result = QFontDatabase::font(face->family, face->style, 12);
