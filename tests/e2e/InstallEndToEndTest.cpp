@@ -41,7 +41,7 @@ TEST(InstallEndToEnd, TheBinaryItsBundleTheIconAndTheDesktopEntryGoWhereTheDeskt
     const std::string bundle = core::Bundle::rootFor(binary);
     EXPECT_EQ(bundle, prefix + "/share/morvella/resources");
     for (const char* resource :
-         {"images/C_Off.png", "audio/Ambrel_C.mp3", "fonts/ProximaNova-Regular.ttf"}) {
+         {"images/C_Off.png", "audio/Ambrel_C.mp3", "fonts/Lato-Regular.ttf"}) {
         EXPECT_TRUE(std::filesystem::is_regular_file(bundle + "/" + resource)) << resource;
     }
 

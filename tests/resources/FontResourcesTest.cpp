@@ -2,16 +2,16 @@
 #include <QString>
 #include <gtest/gtest.h>
 
-// The app asks for its fonts by these file names; each must hold the Lato face meant for it.
-// The face is told by its style name: Lato's Thin reports a normal weight.
+// Each bundled font file holds the Lato face it is named after. The face is told by its style
+// name: Lato's Thin reports a normal weight.
 TEST(FontResources, EachBundledFontIsTheIntendedLatoFace) {
     const struct {
         const char* fileName;
         const char* style;
     } fonts[]{
-        {"ProximaNova-Regular", "Regular"},
-        {"ProximaNova-Bold", "Bold"},
-        {"ProximaNovaA-Thin", "Thin"},
+        {"Lato-Regular", "Regular"},
+        {"Lato-Bold", "Bold"},
+        {"Lato-Thin", "Thin"},
     };
     for (const auto& font : fonts) {
         SCOPED_TRACE(font.fileName);

@@ -3,11 +3,15 @@
 #include "screens/AppDelegate.h"
 #include "screens/GroupedPatchesViewController.h"
 #include "screens/LiveScreenFixture.h"
+#include "screens/PaidPatchesAssignViewController.h"
 #include "screens/SceneDelegate.h"
 #include "screens/SetlistViewController.h"
 #include "screens/SettingsViewController.h"
 #include "screens/TabBar.h"
 #include "screens/TopBarHeight.h"
+
+#include <cstdlib>
+#include <string>
 
 namespace morvella::test {
 namespace {
@@ -99,6 +103,59 @@ TEST_F(DesktopApp, EveryTabLaysOutInsideTheWindowAboveTheTabBar) {
     const ui::Rect promo = driver->frameInWindow(*settings->promoImage);
     EXPECT_GT(promo.height(), 100) << "the promotion block fits between the rows and the button";
     EXPECT_EQ(promo.maxY(), button.minY() - 35);
+}
+
+// A pack's pad list shows the separator under every row at the sizes the window takes on desktop
+// screens, however its scale falls on the device's pixels: 1366 x 768 and 1920 x 1080, each
+// filling the height and under a title bar, at one pixel a point and (the test run again with
+// QT_SCALE_FACTOR=2) at two, as on a 3840 x 2160 screen at scale 2.
+TEST_F(DesktopApp, EverySeparatorOfAPadListShowsAtTheDesktopsScales) {
+    const auto packs = tab<GroupedPatchesViewController>(2);
+    ASSERT_TRUE(packs);
+    driver->tap(*packs->padsTableView->cellForRow(ui::indexPathForRow(1)));
+    driver->advance(ui::NavigationController::pushSeconds + 0.1);
+    const auto list = std::dynamic_pointer_cast<PaidPatchesAssignViewController>(
+        std::dynamic_pointer_cast<ui::NavigationController>(tabs->viewControllers().at(2))
+            ->viewControllers()
+            .back());
+    ASSERT_TRUE(list);
+    ASSERT_EQ(list->patchBatch, "Quensil");
+    ui::TableView& table = *list->patchesTableView;
+    const ui::Rect tableFrame = driver->frameInWindow(table);
+    std::vector<double> separatorBottoms;
+    for (int row = 0; row < table.numberOfRowsInSection(0); ++row) {
+        const ui::Rect cell = driver->frameInWindow(*table.cellForRow(ui::indexPathForRow(row)));
+        if (cell.maxY() <= tableFrame.maxY())
+            separatorBottoms.push_back(cell.maxY());
+    }
+    ASSERT_GE(separatorBottoms.size(), 4u);
+
+    const char* scaleFactor = std::getenv("QT_SCALE_FACTOR");
+    const double expectedRatio = scaleFactor != nullptr ? std::stod(scaleFactor) : 1;
+    const auto isSeparator = [](ui::Color color) {
+        return color.red > 0.15 && color.red < 0.5 && std::abs(color.blue - color.red) < 0.08;
+    };
+    for (const ui::Size window :
+         {ui::Size{393, 768}, ui::Size{378, 740}, ui::Size{552, 1080}, ui::Size{538, 1052}}) {
+        SCOPED_TRACE(std::to_string(window.width) + " x " + std::to_string(window.height));
+        driver->resizeWindow(window);
+        const ui::Screenshot picture = driver->desktopWindowPicture();
+        const double ratio = picture.sizeInPixels().width / window.width;
+        ASSERT_EQ(ratio, expectedRatio);
+        int shown = 0;
+        for (const double bottom : separatorBottoms) {
+            bool found = false;
+            for (const double x :
+                 {tableFrame.minX() + 30, tableFrame.midX(), tableFrame.maxX() - 5}) {
+                const double y = std::floor(driver->pixelAt({x, bottom}).y * ratio);
+                for (double row = y - 2; row <= y + 1 && !found; ++row)
+                    found = isSeparator(
+                        picture.colorAt({std::floor(driver->pixelAt({x, bottom}).x * ratio), row}));
+            }
+            shown += found ? 1 : 0;
+        }
+        EXPECT_EQ(shown, static_cast<int>(separatorBottoms.size()));
+    }
 }
 
 } // namespace

@@ -179,6 +179,31 @@ TEST_F(Setlist, RowsMoveByDraggingAndDragsFromElsewhereAreRefused) {
     EXPECT_EQ(refused.intent, ui::TableViewDropIntent::unspecified);
 }
 
+// The last song of a long setlist goes to its top in one drag: held at the list's top edge, the
+// lifted row scrolls the list up under it and is dropped first.
+TEST_F(Setlist, ASongHeldAtTheTopEdgeOfALongListTravelsToItsTopInOneDrag) {
+    std::vector<std::tuple<std::string, std::string, std::size_t>> songs;
+    for (int index = 0; index < 12; ++index)
+        songs.emplace_back("Song " + std::to_string(index), "C", 0);
+    addSongs(songs);
+    ui::TableView& table = *screen->tableView;
+    const ui::Rect tableFrame = driver->frameInWindow(table);
+    driver->scrollWheel(tableFrame.center(), -100000);
+    ASSERT_GT(table.contentOffsetY(), 0);
+    const ui::Rect last = driver->frameInWindow(*row(11));
+    ASSERT_LE(last.maxY(), tableFrame.maxY());
+
+    driver->press(last.center());
+    driver->advance(ui::TableView::longPressSeconds + 0.1);
+    driver->moveTo({last.midX(), last.midY() - 150});
+    driver->moveTo({last.midX(), tableFrame.minY() + 5});
+    driver->advance(5);
+    EXPECT_EQ(table.contentOffsetY(), 0);
+    driver->release();
+    EXPECT_EQ(songNames().front(), "Song 11");
+    EXPECT_EQ(songNames().at(1), "Song 0");
+}
+
 TEST_F(Setlist, SwipingASongAwayDeletesItAndLeavesTheSoundAsItIs) {
     addSongs({{"One", "C", 0}, {"Two", "G", 2}});
     driver->tap(*row(1));

@@ -5,14 +5,32 @@
 
 #include <QFontDatabase>
 #include <QRawFont>
+#include <array>
 #include <cmath>
 #include <map>
+#include <utility>
 
 namespace ui {
 namespace {
 
-constexpr const char* systemFaceName = "ProximaNova-Regular";
-constexpr const char* boldSystemFaceName = "ProximaNova-Bold";
+// The font names the screens ask for, and the bundle's files (fonts/<file>.ttf) that hold them.
+constexpr std::array<std::pair<std::string_view, std::string_view>, 3> bundleFontFiles{{
+    {"ProximaNova-Regular", "Lato-Regular"},
+    {"ProximaNova-Bold", "Lato-Bold"},
+    {"ProximaNovaA-Thin", "Lato-Thin"},
+}};
+
+constexpr std::string_view systemFaceName = "ProximaNova-Regular";
+constexpr std::string_view boldSystemFaceName = "ProximaNova-Bold";
+
+// The path of the bundle file holding the font of that name.
+std::optional<std::string> fontFilePath(std::string_view name) {
+    for (const auto& [fontName, file] : bundleFontFiles) {
+        if (fontName == name)
+            return core::Bundle::main().pathForResource(file, "ttf");
+    }
+    return std::nullopt;
+}
 
 struct LoadedFace {
     QString family;
@@ -26,7 +44,7 @@ const std::optional<LoadedFace>& loadedFace(const std::string& name) {
     if (auto known = faces.find(name); known != faces.end())
         return known->second;
     std::optional<LoadedFace> face;
-    if (auto path = core::Bundle::main().pathForResource(name, "ttf")) {
+    if (auto path = fontFilePath(name)) {
         const QString file = QString::fromStdString(*path);
         const QRawFont raw(file, 12);
         if (raw.isValid() && QFontDatabase::addApplicationFont(file) >= 0)
@@ -38,7 +56,7 @@ const std::optional<LoadedFace>& loadedFace(const std::string& name) {
 } // namespace
 
 std::optional<Font> Font::named(std::string_view name, double pointSize) {
-    if (!core::Bundle::main().pathForResource(name, "ttf"))
+    if (!fontFilePath(name))
         return std::nullopt;
     return Font(std::string(name), pointSize, false);
 }
@@ -55,7 +73,8 @@ namespace detail {
 
 QFont qtFont(const Font& font) {
     const std::string faceName =
-        !font.name().empty() ? font.name() : (font.isBold() ? boldSystemFaceName : systemFaceName);
+        !font.name().empty() ? font.name()
+                             : std::string(font.isBold() ? boldSystemFaceName : systemFaceName);
     QFont result;
     if (const auto& face = loadedFace(faceName)) {
         result = QFontDatabase::font(face->family, face->style, 12);

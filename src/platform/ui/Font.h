@@ -6,13 +6,14 @@
 
 namespace ui {
 
-// A typeface at a size in points. The bundle's fonts (fonts/<name>.ttf) are known by their
-// file names; the system font and its bold face are the bundle's "ProximaNova-Regular" and
-// "ProximaNova-Bold", or the desktop's default sans-serif where the bundle lacks them.
+// A typeface at a size in points. The bundle's fonts are known by the names the screens ask for
+// ("ProximaNova-Regular", "ProximaNova-Bold", "ProximaNovaA-Thin"), which Font.cpp maps to the
+// Lato files that hold them; the system font and its bold face are the first two, or the
+// desktop's default sans-serif where the bundle lacks them.
 // Values; main thread (faces load on first drawing).
 class Font {
 public:
-    // Empty when the bundle has no font of that name.
+    // Empty for a name the bundle does not know or whose file is missing.
     static std::optional<Font> named(std::string_view name, double pointSize);
     static Font systemFont(double pointSize);
     static Font boldSystemFont(double pointSize);

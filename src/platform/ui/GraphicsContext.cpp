@@ -3,6 +3,7 @@
 #include "platform/ui/Image.h"
 #include "platform/ui/View.h"
 #include "platform/ui/detail/BlurredBackdrop.h"
+#include "platform/ui/detail/DevicePixels.h"
 #include "platform/ui/detail/FontFace.h"
 #include "platform/ui/detail/QtConversions.h"
 #include "platform/ui/detail/ScaledImageCache.h"
@@ -64,7 +65,8 @@ void GraphicsContext::clip(const Path& path) {
 
 void GraphicsContext::fillRect(Rect rect, Color color, EdgeBlending edges) {
     const EdgeBlendingScope blending(painter, edges == EdgeBlending::antialiased);
-    painter.fillRect(detail::toQRectF(rect), detail::toQColor(color));
+    painter.fillRect(detail::atLeastOneDevicePixel(painter, detail::toQRectF(rect)),
+                     detail::toQColor(color));
 }
 
 void GraphicsContext::fillPath(const Path& path, Color color) {
@@ -79,9 +81,10 @@ void GraphicsContext::fillEllipse(Rect rect, Color color) {
 
 void GraphicsContext::strokePath(const Path& path, Color color, double lineWidth) {
     const EdgeBlendingScope edges(painter, true);
-    painter.strokePath(
-        detail::toQPainterPath(path),
-        QPen(detail::toQColor(color), lineWidth, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    painter.strokePath(detail::toQPainterPath(path),
+                       QPen(detail::toQColor(color),
+                            detail::atLeastOneDevicePixel(painter, lineWidth), Qt::SolidLine,
+                            Qt::RoundCap, Qt::RoundJoin));
 }
 
 void GraphicsContext::fillVerticalGradient(Rect rect, const std::vector<GradientStop>& stops) {

@@ -112,8 +112,9 @@ enum class TableViewSeparatorStyle { none, singleLine };
 // action or anything else is tapped; swiped most of the way across, the first one is performed.
 // A row held still for half a second is lifted when the drag delegate gives items for it: drawn
 // in front, slightly larger, over a soft shadow. It follows the finger (scrolling the table while
-// it is held near the top or bottom edge) and is dropped where the drop delegate's proposal
-// allows, gliding into its place. While editing, a row's reorder control moves it at once.
+// it is held near the top or bottom edge, faster the closer) and is dropped where the drop
+// delegate's proposal allows, gliding into its place. While editing, a row's reorder control moves
+// it at once.
 //
 // The data source and delegates are not owned and must outlive their use by the view.
 // Main thread only.
@@ -237,6 +238,8 @@ private:
     void moveRowDrag(Point location);
     void endRowDrag(Point location);
     void scrollNearEdges();
+    // Points a second the lifted row's place scrolls the table now (toward the top negative).
+    double edgeScrollSpeed() const;
     void longPressElapsed(unsigned touchNumber);
     void swipeButtonTapped(Control* sender);
 

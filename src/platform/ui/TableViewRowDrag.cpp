@@ -5,13 +5,28 @@
 #include "platform/ui/detail/LiftedRow.h"
 #include "platform/ui/detail/TableViewState.h"
 
+#include <algorithm>
+
 namespace ui {
 namespace {
 
-// A lifted row this close to the table's top or bottom edge scrolls it, at this speed.
+// A lifted row this close to the table's top or bottom edge scrolls it, the faster the closer,
+// up to the speed it has at the edge and past it.
 constexpr double dragScrollEdge = 40;
-constexpr double dragScrollSpeed = 400;
+constexpr double dragScrollMaximumSpeed = 800;
 constexpr double dragScrollFramesPerSecond = 60;
+
+// Points a second for a finger `y` points down a table `height` high: toward the top negative,
+// toward the bottom positive.
+double edgeScrollSpeedAt(double y, double height) {
+    const double intoTop = (dragScrollEdge - y) / dragScrollEdge;
+    const double intoBottom = (y - (height - dragScrollEdge)) / dragScrollEdge;
+    if (intoTop > 0)
+        return -dragScrollMaximumSpeed * std::min(intoTop, 1.0);
+    if (intoBottom > 0)
+        return dragScrollMaximumSpeed * std::min(intoBottom, 1.0);
+    return 0;
+}
 
 } // namespace
 
@@ -61,16 +76,18 @@ void TableView::moveRowDrag(Point location) {
     setNeedsLayout();
 }
 
-// A lifted row held near the top or bottom edge scrolls the table, so it can travel the whole list.
+double TableView::edgeScrollSpeed() const {
+    const double speed = edgeScrollSpeedAt(rowDrag->location.y, bounds().height());
+    const bool canScroll = (speed < 0 && offsetY > 0) || (speed > 0 && offsetY < maximumOffset());
+    return canScroll ? speed : 0;
+}
+
+// A lifted row held near the top or bottom edge scrolls the table, so it can travel the whole list:
+// a frame timer on the run loop moves it at the speed of the finger's place at each tick, and
+// stops when the finger leaves the edges, the list's end is reached or the row is dropped.
 void TableView::scrollNearEdges() {
     RowDrag& drag = *rowDrag;
-    const double y = drag.location.y;
-    const double direction = y < dragScrollEdge                       ? -1
-                             : y > bounds().height() - dragScrollEdge ? 1
-                                                                      : 0;
-    const bool canScroll =
-        (direction < 0 && offsetY > 0) || (direction > 0 && offsetY < maximumOffset());
-    if (!canScroll) {
+    if (edgeScrollSpeed() == 0) {
         if (drag.edgeScroll)
             drag.edgeScroll->invalidate();
         drag.edgeScroll.reset();
@@ -79,18 +96,17 @@ void TableView::scrollNearEdges() {
     if (drag.edgeScroll)
         return;
     std::weak_ptr<View> weak = weak_from_this();
-    drag.edgeScroll =
-        core::Timer::scheduledRepeating(1 / dragScrollFramesPerSecond, [weak, direction] {
-            auto self = weak.lock();
-            if (!self)
-                return;
-            auto& table = static_cast<TableView&>(*self);
-            if (!table.rowDrag)
-                return;
-            table.setContentOffsetY(table.offsetY +
-                                    direction * dragScrollSpeed / dragScrollFramesPerSecond);
-            table.moveRowDrag(table.rowDrag->location);
-        });
+    drag.edgeScroll = core::Timer::scheduledRepeating(1 / dragScrollFramesPerSecond, [weak] {
+        auto self = weak.lock();
+        if (!self)
+            return;
+        auto& table = static_cast<TableView&>(*self);
+        if (!table.rowDrag)
+            return;
+        table.setContentOffsetY(table.offsetY +
+                                table.edgeScrollSpeed() / dragScrollFramesPerSecond);
+        table.moveRowDrag(table.rowDrag->location);
+    });
 }
 
 void TableView::endRowDrag(Point location) {

@@ -8,6 +8,8 @@
 #include "platform/ui/detail/WindowImpl.h"
 
 #include <QCoreApplication>
+#include <QInputMethodEvent>
+#include <QInputMethodQueryEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QWheelEvent>
@@ -125,19 +127,60 @@ void TestDriver::scrollWheel(Point point, double deltaPoints) {
 
 namespace {
 
-void sendKey(QWidget* widget, int key, const QString& text) {
-    QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, text);
+void sendKey(QWidget* widget, int key, const QString& text,
+             Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+    QKeyEvent press(QEvent::KeyPress, key, modifiers, text);
     QCoreApplication::sendEvent(widget, &press);
-    QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier, text);
+    QKeyEvent release(QEvent::KeyRelease, key, modifiers, text);
     QCoreApplication::sendEvent(widget, &release);
 }
 
 } // namespace
 
 void TestDriver::typeText(const std::string& text) {
-    for (const QChar character : QString::fromStdString(text)) {
-        sendKey(shown->implementation().widget.get(), character.unicode(), QString(character));
+    // A character beyond the first plane is one key event holding both its UTF-16 halves.
+    for (const char32_t character : QString::fromStdString(text).toUcs4()) {
+        sendKey(shown->implementation().widget.get(), static_cast<int>(character),
+                QString::fromUcs4(&character, 1));
     }
+}
+
+void TestDriver::commitInputMethodText(const std::string& text) {
+    QInputMethodEvent event;
+    event.setCommitString(QString::fromStdString(text));
+    QCoreApplication::sendEvent(shown->implementation().widget.get(), &event);
+}
+
+void TestDriver::pressPaste() {
+    sendKey(shown->implementation().widget.get(), Qt::Key_V, QStringLiteral("\x16"),
+            Qt::ControlModifier);
+}
+
+void TestDriver::middleClick(Point point, const std::string& selection) {
+    Window::Impl& impl = shown->implementation();
+    impl.selectionText = [text = QString::fromStdString(selection)] {
+        return text;
+    };
+    QWidget* widget = impl.widget.get();
+    const Point pixel = pixelAt(point);
+    const QPointF local(pixel.x, pixel.y);
+    for (const auto type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
+        const Qt::MouseButtons held =
+            type == QEvent::MouseButtonPress ? Qt::MiddleButton : Qt::NoButton;
+        QMouseEvent event(type, local, widget->mapToGlobal(local), Qt::MiddleButton, held,
+                          Qt::NoModifier);
+        QCoreApplication::sendEvent(widget, &event);
+    }
+}
+
+std::optional<Rect> TestDriver::inputMethodCaret() const {
+    QWidget* widget = shown->implementation().widget.get();
+    QInputMethodQueryEvent query(Qt::ImEnabled | Qt::ImCursorRectangle);
+    QCoreApplication::sendEvent(widget, &query);
+    if (!widget->testAttribute(Qt::WA_InputMethodEnabled) || !query.value(Qt::ImEnabled).toBool())
+        return std::nullopt;
+    const QRectF caret = query.value(Qt::ImCursorRectangle).toRectF();
+    return makeRect(caret.x(), caret.y(), caret.width(), caret.height());
 }
 
 void TestDriver::pressReturn() {

@@ -4,6 +4,7 @@
 #include "platform/ui/Geometry.h"
 
 #include <memory>
+#include <optional>
 #include <string>
 
 namespace ui {
@@ -70,10 +71,21 @@ public:
     // A turn of the mouse wheel over a point; `deltaPoints` > 0 turns it away from the user
     // (the content moves down).
     void scrollWheel(Point point, double deltaPoints);
-    // Key presses, sent to the window: each character of `text`, or the return or backspace key.
+    // Key presses, sent to the window: one for each character (code point) of `text`, as the
+    // desktop sends them, or the return or backspace key.
     void typeText(const std::string& text);
     void pressReturn();
     void pressBackspace();
+    // Text an input method commits (a composed character, a chosen candidate).
+    void commitInputMethodText(const std::string& text);
+    // Ctrl+V: pastes the desktop's clipboard.
+    void pressPaste();
+    // The middle button at a point of the window, pasting the desktop's selection, which this
+    // stands in for (the offscreen platform has none).
+    void middleClick(Point point, const std::string& selection);
+    // Whether the window accepts input methods now and, if so, the caret's rectangle it gives
+    // them, in the desktop window's pixels.
+    std::optional<Rect> inputMethodCaret() const;
 
     // Moves the virtual clock (timers, fades, transitions together), then lays out.
     void advance(double seconds);

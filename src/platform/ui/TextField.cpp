@@ -159,6 +159,57 @@ void TextField::touchesEnded(const Touch& touch) {
     becomeFirstResponder();
 }
 
+struct TextField::Line {
+    Rect textArea;
+    const Font* font;
+    double ascent;
+    double top;
+    double lineHeight;
+    bool showsPlaceholder;
+    std::string_view shown;
+    double x;
+    double textWidth;
+
+    Rect caret() const {
+        const double caretX =
+            std::min(textArea.maxX() - 1, showsPlaceholder ? textArea.minX() : x + textWidth);
+        return makeRect(caretX, top, 2, lineHeight);
+    }
+};
+
+TextField::Line TextField::layOutLine() const {
+    Line line;
+    const double left = border == TextBorderStyle::roundedRect ? roundedTextInset : 0;
+    const double right = showsClearButton() ? clearButtonMargin * 2 + clearButtonSide : left;
+    line.textArea =
+        makeRect(left, 0, std::max(0.0, bounds().width() - left - right), bounds().height());
+    line.showsPlaceholder = content.empty();
+    line.font = line.showsPlaceholder && placeholderLook.font ? &*placeholderLook.font : &textFont;
+    const detail::FontMetrics metrics = detail::metricsOf(*line.font);
+    line.ascent = metrics.ascent;
+    line.lineHeight = metrics.height;
+    line.top = (bounds().height() - line.lineHeight) / 2;
+    if (verticalAlignment == ContentVerticalAlignment::top)
+        line.top = 0;
+    if (verticalAlignment == ContentVerticalAlignment::bottom)
+        line.top = bounds().height() - line.lineHeight;
+    // While editing, a text longer than the field shows its end, where the caret is; otherwise its
+    // start. Only that end is measured and drawn, however long the text.
+    const bool showsEnd = editing && !line.showsPlaceholder;
+    line.shown = showsEnd ? detail::trailingText(content, *line.font, line.textArea.width())
+                          : detail::leadingText(line.showsPlaceholder ? placeholderText : content,
+                                                *line.font, line.textArea.width());
+    line.textWidth = detail::textWidth(line.shown, *line.font);
+    line.x = line.textArea.minX();
+    if (showsEnd && line.textWidth > line.textArea.width())
+        line.x = line.textArea.maxX() - line.textWidth;
+    return line;
+}
+
+Rect TextField::caretRect() const {
+    return layOutLine().caret();
+}
+
 void TextField::drawContent(GraphicsContext& context) const {
     if (border == TextBorderStyle::roundedRect) {
         const double inset = 0.25;
@@ -168,43 +219,15 @@ void TextField::drawContent(GraphicsContext& context) const {
                            palette::textFieldBorder, 0.5);
     }
 
-    const double left = border == TextBorderStyle::roundedRect ? roundedTextInset : 0;
-    const double right = showsClearButton() ? clearButtonMargin * 2 + clearButtonSide : left;
-    const Rect textArea =
-        makeRect(left, 0, std::max(0.0, bounds().width() - left - right), bounds().height());
-    const bool showsPlaceholder = content.empty();
-    const Font& font = showsPlaceholder ? placeholderLook.font.value_or(textFont) : textFont;
-    const detail::FontMetrics metrics = detail::metricsOf(font);
-    const double lineHeight = metrics.height;
-    double top = (bounds().height() - lineHeight) / 2;
-    if (verticalAlignment == ContentVerticalAlignment::top)
-        top = 0;
-    if (verticalAlignment == ContentVerticalAlignment::bottom)
-        top = bounds().height() - lineHeight;
-    // While editing, a text longer than the field shows its end, where the caret is; otherwise its
-    // start. Only that end is measured and drawn, however long the text.
-    const bool showsEnd = editing && !showsPlaceholder;
-    const std::string_view shown =
-        showsEnd ? detail::trailingText(content, font, textArea.width())
-                 : detail::leadingText(showsPlaceholder ? placeholderText : content, font,
-                                       textArea.width());
-    const double textWidth = detail::textWidth(shown, font);
-    double x = textArea.minX();
-    if (showsEnd && textWidth > textArea.width())
-        x = textArea.maxX() - textWidth;
-
+    const Line line = layOutLine();
     context.save();
-    context.clip(textArea);
-    context.drawText(shown, {x, top + metrics.ascent}, font,
-                     showsPlaceholder
+    context.clip(line.textArea);
+    context.drawText(line.shown, {line.x, line.top + line.ascent}, *line.font,
+                     line.showsPlaceholder
                          ? placeholderLook.foregroundColor.value_or(palette::placeholderGray)
                          : colour);
-    if (editing) {
-        const double caretX =
-            std::min(textArea.maxX() - 1, showsPlaceholder ? textArea.minX() : x + textWidth);
-        context.fillRect(makeRect(caretX, top, 2, lineHeight), tintColor(),
-                         EdgeBlending::antialiased);
-    }
+    if (editing)
+        context.fillRect(line.caret(), tintColor(), EdgeBlending::antialiased);
     context.restore();
 
     if (showsClearButton()) {

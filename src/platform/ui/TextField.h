@@ -29,11 +29,12 @@ public:
 };
 
 // One line of editable text. A tap makes it its window's first responder: it is then editing,
-// shows a caret after its text and takes the window's key presses (text is added at the end,
-// backspace removes the last character), each change sending editingChanged; the return key asks
-// the delegate. Resigning ends the editing. The placeholder shows while the text is empty; the
-// clear button, at the trailing end, empties the text as its mode allows. The keyboard type,
-// return key and autocorrection are kept for the on-screen keyboard a desktop does not show.
+// shows a caret after its text and takes the window's text (typed, committed by an input method or
+// pasted; it is added at the end, backspace removes the last character), each change sending
+// editingChanged; the return key asks the delegate. Resigning ends the editing. The placeholder
+// shows while the text is empty; the clear button, at the trailing end, empties the text as its
+// mode allows. The keyboard type, return key and autocorrection are kept for the on-screen keyboard
+// a desktop does not show.
 //
 // The delegate is not owned and must outlive its use. Main thread only.
 class TextField : public Control, public TextInput {
@@ -71,7 +72,7 @@ public:
     bool isEditing() const { return editing; }
     bool isFirstResponder() const;
     // Starts editing; false outside a window. Another field being edited in the window resigns.
-    bool becomeFirstResponder();
+    bool becomeFirstResponder() override;
     void resignFirstResponder();
 
     // Whether the clear button shows now, and where, in the field's bounds.
@@ -81,6 +82,7 @@ public:
     void insertText(const std::string& text) override;
     void deleteBackward() override;
     void insertReturn() override;
+    Rect caretRect() const override;
 
     void touchesEnded(const Touch& touch) override;
 
@@ -88,6 +90,9 @@ protected:
     void drawContent(GraphicsContext& context) const override;
 
 private:
+    // Where the text, or the placeholder, and the caret go in the field's bounds now.
+    struct Line;
+    Line layOutLine() const;
     void edited(std::string text);
 
     std::string content;

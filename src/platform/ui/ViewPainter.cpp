@@ -1,6 +1,7 @@
 #include "platform/ui/detail/ViewPainter.h"
 
 #include "platform/ui/GraphicsContext.h"
+#include "platform/ui/detail/DevicePixels.h"
 #include "platform/ui/detail/QtConversions.h"
 #include "platform/ui/detail/TransitionDriver.h"
 
@@ -46,6 +47,19 @@ void paintShadow(QPainter& painter, const View& view) {
         painter.drawRoundedRect(bounds.adjusted(-grow, -grow, grow, grow), radius, radius);
     }
     painter.restore();
+}
+
+// A view's bounds, in its own coordinates, as its background fills them: a side thinner than a
+// device pixel (a separator) takes a whole row or column of pixels inside its superview, which
+// its siblings beside it (the next row) do not paint over.
+QRectF thinWithinSuperview(const QPainter& painter, const View& view) {
+    const QRectF bounds(0, 0, view.bounds().width(), view.bounds().height());
+    const View* superview = view.superview();
+    if (superview == nullptr)
+        return atLeastOneDevicePixel(painter, bounds);
+    const QRectF outer(-view.frame().minX(), -view.frame().minY(), superview->bounds().width(),
+                       superview->bounds().height());
+    return atLeastOneDevicePixel(painter, bounds, outer);
 }
 
 } // namespace
@@ -120,7 +134,7 @@ void ViewPainter::paintLive(const View& view) {
             painter.setRenderHint(QPainter::Antialiasing);
             painter.fillPath(outline, toQColor(view.backgroundColor()));
         } else {
-            painter.fillRect(bounds, toQColor(view.backgroundColor()));
+            painter.fillRect(thinWithinSuperview(painter, view), toQColor(view.backgroundColor()));
         }
     }
     GraphicsContext context(painter, pixelsPerPoint);
@@ -129,9 +143,9 @@ void ViewPainter::paintLive(const View& view) {
         paint(*child);
     painter.restore();
 
-    const double borderWidth = view.layer().borderWidth();
-    if (borderWidth > 0 && !stopped) {
+    if (view.layer().borderWidth() > 0 && !stopped) {
         painter.save();
+        const double borderWidth = atLeastOneDevicePixel(painter, view.layer().borderWidth());
         painter.setRenderHint(QPainter::Antialiasing);
         painter.setPen(QPen(toQColor(view.layer().borderColor()), borderWidth));
         painter.setBrush(Qt::NoBrush);

@@ -10,8 +10,11 @@
 #include "platform/ui/detail/ViewPainter.h"
 #include "platform/ui/detail/WindowImpl.h"
 
+#include <QClipboard>
 #include <QCloseEvent>
 #include <QGuiApplication>
+#include <QInputMethod>
+#include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPaintEvent>
@@ -24,6 +27,26 @@ namespace {
 // Layout passes settle in two or three rounds (constraints, then views that place their own
 // subviews, then constraints inside those); more means views keep moving each other.
 constexpr int maximumLayoutRounds = 8;
+
+// Desktop text as a one-line field takes it: whole characters without control characters (what
+// Escape, Delete or Tab type), pasted line breaks and tabs as spaces.
+std::string fieldText(QString text, bool lineBreaksAsSpaces) {
+    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    QString kept;
+    kept.reserve(text.size());
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar unit = text.at(i);
+        if (unit.isHighSurrogate() && i + 1 < text.size() && text.at(i + 1).isLowSurrogate()) {
+            kept.append(unit);
+            kept.append(text.at(++i));
+        } else if (unit.category() != QChar::Other_Control && !unit.isSurrogate()) {
+            kept.append(unit);
+        } else if (lineBreaksAsSpaces && (unit == u'\n' || unit == u'\r' || unit == u'\t')) {
+            kept.append(u' ');
+        }
+    }
+    return kept.toStdString();
+}
 
 void tellControllersLaidOut(View& view) {
     if (ViewController* controller = view.viewController())
@@ -55,6 +78,11 @@ void Window::setRootViewController(std::shared_ptr<ViewController> rootControlle
     addSubview(view);
     if (visible)
         root->viewWillAppear(false);
+}
+
+void Window::setFirstResponder(const std::shared_ptr<View>& view) {
+    responder = view;
+    impl->updateInputMethod();
 }
 
 void Window::makeKeyAndVisible() {
@@ -95,6 +123,11 @@ void Window::runLayoutPasses() {
     tellControllersLaidOut(*this);
 }
 
+Window::Impl::Impl(Window& owner)
+    : window(owner),
+      selectionText([] { return QGuiApplication::clipboard()->text(QClipboard::Selection); }) {
+}
+
 double Window::Impl::pixelsPerPoint() const {
     return widget ? widget->devicePixelRatioF() * widget->scale().pixelsPerPoint() : 1.0;
 }
@@ -133,6 +166,56 @@ void Window::Impl::wheelTurned(Point location, double deltaPoints) {
             return;
         }
     }
+}
+
+TextInput* Window::Impl::textInput() const {
+    return dynamic_cast<TextInput*>(window.firstResponder());
+}
+
+void Window::Impl::insertText(const QString& text, bool lineBreaksAsSpaces) {
+    TextInput* input = textInput();
+    if (input == nullptr)
+        return;
+    const std::string kept = fieldText(text, lineBreaksAsSpaces);
+    if (kept.empty())
+        return;
+    const auto keptAlive = window.firstResponder()->shared_from_this();
+    input->insertText(kept);
+    updateInputMethod();
+}
+
+void Window::Impl::pasteSelection(Point location) {
+    window.layoutIfNeeded();
+    for (View* view = window.hitTest(location); view != nullptr; view = view->superview()) {
+        if (auto* input = dynamic_cast<TextInput*>(view)) {
+            const auto keptAlive = view->shared_from_this();
+            if (input->becomeFirstResponder())
+                insertText(selectionText(), true);
+            return;
+        }
+    }
+}
+
+void Window::Impl::updateInputMethod() {
+    if (!widget)
+        return;
+    const bool takesText = textInput() != nullptr;
+    // Setting the attribute tells the input method of a focused widget at once.
+    if (widget->testAttribute(Qt::WA_InputMethodEnabled) != takesText)
+        widget->setAttribute(Qt::WA_InputMethodEnabled, takesText);
+    if (takesText && widget->hasFocus())
+        QGuiApplication::inputMethod()->update(Qt::ImCursorRectangle | Qt::ImAnchorRectangle);
+}
+
+QRectF Window::Impl::caretInWidget() const {
+    const TextInput* input = textInput();
+    if (input == nullptr || !widget)
+        return {};
+    const Rect caret = window.firstResponder()->convert(input->caretRect(), nullptr);
+    const WindowScale mapping = widget->scale();
+    const Point topLeft = mapping.pixelAt({caret.minX(), caret.minY()});
+    const Point bottomRight = mapping.pixelAt({caret.maxX(), caret.maxY()});
+    return {QPointF(topLeft.x, topLeft.y), QPointF(bottomRight.x, bottomRight.y)};
 }
 
 namespace {
@@ -212,6 +295,9 @@ void WindowWidget::mouseMoveEvent(QMouseEvent* event) {
 void WindowWidget::mouseReleaseEvent(QMouseEvent* event) {
     if (event->button() == Qt::LeftButton)
         window.implementation().touchEnded(pointOf(event));
+    // As in the desktop's own fields, the middle button pastes the selection where it is let go.
+    if (event->button() == Qt::MiddleButton)
+        window.implementation().pasteSelection(pointOf(event));
 }
 
 void WindowWidget::wheelEvent(QWheelEvent* event) {
@@ -225,26 +311,49 @@ void WindowWidget::wheelEvent(QWheelEvent* event) {
 }
 
 void WindowWidget::keyPressEvent(QKeyEvent* event) {
-    auto* input = dynamic_cast<TextInput*>(window.firstResponder());
+    Window::Impl& impl = window.implementation();
+    TextInput* input = impl.textInput();
     if (input == nullptr) {
         QWidget::keyPressEvent(event);
         return;
     }
     const auto keptAlive = window.firstResponder()->shared_from_this();
-    switch (event->key()) {
-    case Qt::Key_Return:
-    case Qt::Key_Enter:
+    // Ctrl and Ctrl+Shift make shortcuts, not text; AltGr, which some keyboards send as Ctrl+Alt,
+    // types characters.
+    const Qt::KeyboardModifiers modifiers = event->modifiers() & ~Qt::KeypadModifier;
+    const bool shortcut =
+        modifiers == Qt::ControlModifier || modifiers == (Qt::ControlModifier | Qt::ShiftModifier);
+    if (event->matches(QKeySequence::Paste)) {
+        impl.insertText(QGuiApplication::clipboard()->text(QClipboard::Clipboard), true);
+    } else if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
         input->insertReturn();
-        break;
-    case Qt::Key_Backspace:
+    } else if (event->key() == Qt::Key_Backspace) {
         input->deleteBackward();
-        break;
-    default:
-        if (!event->text().isEmpty() && event->text().at(0).isPrint())
-            input->insertText(event->text().toStdString());
-        break;
+        impl.updateInputMethod();
+    } else if (!shortcut) {
+        impl.insertText(event->text(), false);
     }
     event->accept();
+}
+
+void WindowWidget::inputMethodEvent(QInputMethodEvent* event) {
+    // Only what the input method commits is taken: the field shows no text being composed, and
+    // has no surrounding text for the method to replace.
+    window.implementation().insertText(event->commitString(), false);
+    event->accept();
+}
+
+QVariant WindowWidget::inputMethodQuery(Qt::InputMethodQuery query) const {
+    const Window::Impl& impl = window.implementation();
+    switch (query) {
+    case Qt::ImEnabled:
+        return impl.textInput() != nullptr;
+    case Qt::ImCursorRectangle:
+    case Qt::ImAnchorRectangle:
+        return impl.caretInWidget();
+    default:
+        return QWidget::inputMethodQuery(query);
+    }
 }
 
 void WindowWidget::closeEvent(QCloseEvent* event) {

@@ -34,9 +34,10 @@ public:
     WindowScene* windowScene() const { return owningScene; }
 
     // The view that takes the keyboard's text (a text field being edited); null when none. Key
-    // presses in the window go to it if it takes text input (TextInput).
+    // presses, input methods' text and pastes in the window go to it if it takes text input
+    // (TextInput); the desktop window accepts input methods while it does.
     View* firstResponder() const { return responder.lock().get(); }
-    void setFirstResponder(const std::shared_ptr<View>& view) { responder = view; }
+    void setFirstResponder(const std::shared_ptr<View>& view);
 
     // The main screen's unsafe edges (status bar, home indicator); none on the desktop.
     EdgeInsets windowSafeAreaInsets() const;

@@ -2,6 +2,7 @@
 
 #include "platform/ui/UiFixture.h"
 
+#include <cmath>
 #include <string>
 #include <utility>
 #include <vector>
@@ -266,22 +267,71 @@ TEST_F(TableViewTest, ALiftedRowIsDrawnInFrontLargerOverAShadowAndGlidesIntoPlac
         expectColorNear(settled.colorAt(point), resting.colorAt(point));
 }
 
-TEST_F(TableViewTest, ALiftedRowHeldNearAnEdgeScrollsTheTable) {
-    const Point start = rowPoint(1);
-    driver->press(start);
-    driver->advance(TableView::longPressSeconds + 0.1);
-    driver->moveTo({start.x, 300});
-    driver->moveTo({start.x, 480});
-    driver->advance(0.5);
-    EXPECT_NEAR(table->contentOffsetY(), 200, 400.0 / 60);
-    driver->moveTo({start.x, 300});
-    const double stopped = table->contentOffsetY();
-    driver->advance(0.5);
-    EXPECT_EQ(table->contentOffsetY(), stopped) << "away from the edge it stays";
-    driver->release();
-    // The finger was at 200 in the table, over the content's stopped offset.
-    const int destination = static_cast<int>((200 + stopped) / 50);
-    EXPECT_EQ(rows.moves, (std::vector<std::pair<int, int>>{{1, destination}}));
+// Held within 40 points of an edge, a lifted row scrolls the table on the run loop's frame timer,
+// the faster the closer it is (800 points a second at the edge and past it); the scrolling stops
+// when it leaves the edge or is dropped.
+TEST_F(TableViewTest, ALiftedRowHeldNearAnEdgeScrollsTheTableFasterCloserToIt) {
+    const struct {
+        double tableY;
+        double pointsPerSecond;
+    } cases[]{{200, 0},   {365, 100}, {380, 400}, {395, 700},
+              {450, 800}, {35, -100}, {10, -600}, {-30, -800}};
+    const double seconds = 0.25;
+    for (const auto& testCase : cases) {
+        SCOPED_TRACE(testCase.tableY);
+        table->setContentOffsetY(330);
+        driver->layout();
+        driver->press({195, 300});
+        driver->advance(TableView::longPressSeconds + 0.1);
+        driver->moveTo({195, 100 + testCase.tableY});
+        const double start = table->contentOffsetY();
+        driver->advance(seconds);
+        const double oneFrame = std::abs(testCase.pointsPerSecond) / 60 + 1e-9;
+        EXPECT_NEAR(table->contentOffsetY() - start, testCase.pointsPerSecond * seconds, oneFrame);
+
+        driver->moveTo({195, 300});
+        const double away = table->contentOffsetY();
+        driver->advance(seconds);
+        EXPECT_EQ(table->contentOffsetY(), away) << "away from the edge it stays";
+        driver->moveTo({195, 100 + testCase.tableY});
+        driver->release();
+        const double dropped = table->contentOffsetY();
+        driver->advance(seconds);
+        EXPECT_EQ(table->contentOffsetY(), dropped) << "dropped, it stops";
+    }
+}
+
+// Held at the top edge from the end of the list, a row travels to the top, the gap it will land in
+// opening there, and lands there when let go; the same the other way.
+TEST_F(TableViewTest, ARowHeldAtAnEdgeTravelsTheWholeListAndLandsWhereItShows) {
+    const struct {
+        double startOffset;
+        double tableY;
+        double endOffset;
+        std::pair<int, int> move;
+        int gapRow;
+        double gapRowTop;
+    } cases[]{{660, 5, 0, {15, 0}, 0, 150}, {0, 395, 660, {2, 19}, 19, 100 + 950 - 660 - 50}};
+    for (const auto& testCase : cases) {
+        SCOPED_TRACE(testCase.tableY);
+        rows.moves.clear();
+        table->setContentOffsetY(testCase.startOffset);
+        driver->layout();
+        driver->press({195, 225});
+        driver->advance(TableView::longPressSeconds + 0.1);
+        driver->moveTo({195, 100 + testCase.tableY});
+        driver->advance(2);
+        EXPECT_EQ(table->contentOffsetY(), testCase.endOffset);
+        EXPECT_EQ(frameOf(*table->cellForRow(indexPathForRow(testCase.gapRow))).minY(),
+                  testCase.gapRowTop)
+            << "the row there moved aside for it";
+        driver->release();
+        EXPECT_EQ(rows.moves, (std::vector<std::pair<int, int>>{testCase.move}));
+        driver->advance(0.3);
+        const Rect landed = frameOf(*table->cellForRow(indexPathForRow(testCase.move.second)));
+        EXPECT_GE(landed.minY(), 100);
+        EXPECT_LE(landed.maxY(), 500) << "it settles in sight";
+    }
 }
 
 TEST_F(TableViewTest, WhileEditingTheReorderControlMovesARowAtOnce) {

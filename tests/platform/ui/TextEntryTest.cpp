@@ -7,6 +7,9 @@
 #include "platform/ui/UiFixture.h"
 #include "platform/ui/detail/TextLayout.h"
 
+#include <QClipboard>
+#include <QGuiApplication>
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -79,6 +82,103 @@ TEST_F(TextFieldTest, ATappedFieldTakesTheKeysUntilItResigns) {
                                                         "return", "end"}));
     driver->typeText("b");
     EXPECT_EQ(second->text(), "a");
+}
+
+// Every way the desktop hands text over ends up in the field whole: characters of one to four
+// UTF-8 bytes (emoji beyond the first plane among them) and a combining sequence.
+TEST_F(TextFieldTest, TakesWholeCharactersTypedCommittedAndPasted) {
+    const std::string text = "x\u00E9\u20AC\U0001F3B9 \U0001F305e\u0301y";
+    const struct {
+        const char* way;
+        std::function<void()> give;
+    } ways[]{
+        {"typed",
+         [&] {
+             driver->typeText(text);
+         }},
+        {"committed by an input method",
+         [&] {
+             driver->commitInputMethodText(text);
+         }},
+        {"pasted with Ctrl+V",
+         [&] {
+             QGuiApplication::clipboard()->setText(QString::fromStdString(text));
+             driver->pressPaste();
+         }},
+        {"pasted with the middle button",
+         [&] {
+             driver->middleClick(driver->centerInWindow(*first), text);
+         }},
+    };
+    driver->tap(*first);
+    for (const auto& way : ways) {
+        SCOPED_TRACE(way.way);
+        first->setText("Song ");
+        watcher.events.clear();
+        way.give();
+        EXPECT_EQ(first->text(), "Song " + text);
+        EXPECT_FALSE(watcher.events.empty());
+        EXPECT_EQ(watcher.events.back(), "changed:Song " + text);
+    }
+}
+
+// Control characters are keys, not text; a pasted line break or tab becomes a space, since the
+// field has one line.
+TEST_F(TextFieldTest, KeepsControlCharactersAndShortcutsOutOfTheText) {
+    driver->tap(*first);
+    driver->typeText("a\x1b\x7f\tb");
+    EXPECT_EQ(first->text(), "ab");
+    QGuiApplication::clipboard()->setText(QStringLiteral("one\r\ntwo\tthree\n"));
+    driver->pressPaste();
+    EXPECT_EQ(first->text(), "abone two three ");
+    QGuiApplication::clipboard()->clear();
+    driver->pressPaste();
+    driver->commitInputMethodText("");
+    EXPECT_EQ(first->text(), "abone two three ");
+}
+
+// A middle click pastes into the field under the pointer, which takes over the keys, and does
+// nothing elsewhere.
+TEST_F(TextFieldTest, TheMiddleButtonPastesTheSelectionIntoTheFieldUnderIt) {
+    driver->tap(*first);
+    driver->middleClick({200, 400}, "nowhere");
+    EXPECT_EQ(first->text(), "");
+    EXPECT_TRUE(first->isEditing());
+    driver->middleClick(driver->centerInWindow(*second), "Kessil");
+    EXPECT_FALSE(first->isEditing());
+    EXPECT_TRUE(second->isEditing());
+    driver->typeText("!");
+    EXPECT_EQ(second->text(), "Kessil!");
+    EXPECT_EQ(first->text(), "");
+}
+
+// The window takes input methods only while a field is edited, and tells them where the caret
+// is in its desktop window's pixels, so a candidate window opens beside it at any scale.
+TEST_F(TextFieldTest, InputMethodsAreAcceptedWhileEditingAndToldWhereTheCaretIs) {
+    driver->resizeWindow({780, 1688});
+    EXPECT_FALSE(driver->inputMethodCaret());
+    driver->tap(*second);
+    const auto caretNow = [&] {
+        const Rect caret = second->convert(second->caretRect(), nullptr);
+        const Point topLeft = driver->pixelAt({caret.minX(), caret.minY()});
+        const Point bottomRight = driver->pixelAt({caret.maxX(), caret.maxY()});
+        return makeRect(topLeft.x, topLeft.y, bottomRight.x - topLeft.x, bottomRight.y - topLeft.y);
+    };
+    for (const char* typed : {"", "Sunrise", " \U0001F305"}) {
+        SCOPED_TRACE(typed);
+        driver->commitInputMethodText(typed);
+        const auto caret = driver->inputMethodCaret();
+        ASSERT_TRUE(caret);
+        const Rect expected = caretNow();
+        EXPECT_NEAR(caret->minX(), expected.minX(), 1e-6);
+        EXPECT_NEAR(caret->minY(), expected.minY(), 1e-6);
+        EXPECT_NEAR(caret->height(), expected.height(), 1e-6);
+        EXPECT_GT(caret->minY(), 400) << "the second field's row, at twice the pixels";
+        EXPECT_GT(caret->height(), 30);
+    }
+    EXPECT_GT(driver->inputMethodCaret()->minX(), 2 * 20 + 100) << "after the text";
+    second->resignFirstResponder();
+    EXPECT_FALSE(driver->inputMethodCaret());
 }
 
 // A pasted title of a million characters: only the end the field shows is measured and drawn,

@@ -5,16 +5,21 @@
 #include "platform/ui/Window.h"
 #include "platform/ui/detail/WindowScale.h"
 
+#include <QString>
 #include <QWidget>
+#include <functional>
 #include <memory>
 
 class QSinglePointEvent;
 
 namespace ui {
 
-// The Qt widget that shows a Window: it paints the hierarchy scaled to the widget's size and
-// turns left-button mouse presses into touches. It opens as large as fits the available area of
-// its screen and can be resized.
+class TextInput;
+
+// The Qt widget that shows a Window: it paints the hierarchy scaled to the widget's size, turns
+// left-button mouse presses into touches, and hands key presses, input methods' text and pastes
+// (Ctrl+V, the middle button) to the window's text input. It opens as large as fits the available
+// area of its screen and can be resized.
 class WindowWidget final : public QWidget {
 public:
     explicit WindowWidget(Window& window);
@@ -29,6 +34,8 @@ protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
     void wheelEvent(QWheelEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    void inputMethodEvent(QInputMethodEvent* event) override;
+    QVariant inputMethodQuery(Qt::InputMethodQuery query) const override;
     void closeEvent(QCloseEvent* event) override;
     void moveEvent(QMoveEvent* event) override;
 
@@ -43,7 +50,7 @@ private:
 };
 
 struct Window::Impl {
-    explicit Impl(Window& owner) : window(owner) {}
+    explicit Impl(Window& owner);
 
     // Device pixels per point of the desktop window as it is now scaled (1 until it is shown).
     double pixelsPerPoint() const;
@@ -52,9 +59,24 @@ struct Window::Impl {
     void touchEnded(Point location);
     void wheelTurned(Point location, double deltaPoints);
 
+    // The first responder when it takes text.
+    TextInput* textInput() const;
+    // Hands desktop text to the text input, without its control characters; with
+    // `lineBreaksAsSpaces` (pasted text) line breaks and tabs become spaces instead.
+    void insertText(const QString& text, bool lineBreaksAsSpaces);
+    // The middle button: the text input under the pointer takes the desktop's selection.
+    void pasteSelection(Point location);
+    // Tells the desktop's input method whether text is taken now and where the caret is.
+    void updateInputMethod();
+    // The text input's caret in the desktop window's pixels.
+    QRectF caretInWidget() const;
+
     Window& window;
     std::unique_ptr<WindowWidget> widget;
     std::shared_ptr<View> touchedView;
+    // The X selection, which the middle button pastes. The test driver stands in for it where the
+    // platform has none (offscreen).
+    std::function<QString()> selectionText;
 };
 
 } // namespace ui
