@@ -1,6 +1,8 @@
 // Two threads hammer each lock-free structure at once; a lost, repeated or reordered item, or an
 // item touched after it was handed back, shows up here (and as a data race under ThreadSanitizer:
 // configure with -DCMAKE_CXX_FLAGS=-fsanitize=thread and run this program).
+// A side that finds the structure full or empty yields: on a busy machine both threads may share
+// one core, where spinning out each time slice would make a run take minutes instead of a second.
 #include "platform/audio/detail/FrameRing.h"
 #include "platform/audio/detail/Mixer.h"
 #include "platform/audio/detail/SpscQueue.h"
@@ -23,6 +25,8 @@ TEST(HandOver, QueueCarriesEveryValueOnceInOrder) {
         for (std::uint64_t value = 1; value <= count;) {
             if (queue.push(value)) {
                 ++value;
+            } else {
+                std::this_thread::yield();
             }
         }
     });
@@ -32,6 +36,8 @@ TEST(HandOver, QueueCarriesEveryValueOnceInOrder) {
         if (queue.pop(value)) {
             ASSERT_EQ(value, expected);
             ++expected;
+        } else {
+            std::this_thread::yield();
         }
     }
     producer.join();
@@ -56,7 +62,11 @@ TEST(HandOver, RingCarriesEveryFrameOnceInOrder) {
                 chunk[2 * index] = valueOf(frame + index);
                 chunk[2 * index + 1] = -valueOf(frame + index);
             }
-            frame += static_cast<std::uint32_t>(ring.write(chunk, size));
+            const auto written = static_cast<std::uint32_t>(ring.write(chunk, size));
+            if (written == 0) {
+                std::this_thread::yield();
+            }
+            frame += written;
         }
     });
     std::mt19937 random(2);
@@ -70,6 +80,9 @@ TEST(HandOver, RingCarriesEveryFrameOnceInOrder) {
             }
         }
         ring.consume(pieces.firstFrames + pieces.secondFrames);
+        if (pieces.firstFrames + pieces.secondFrames == 0) {
+            std::this_thread::yield();
+        }
     }
     writer.join();
     EXPECT_EQ(ring.readableFrames(), 0U);
