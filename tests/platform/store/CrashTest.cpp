@@ -33,8 +33,13 @@ TEST(StoreCrash, EveryCommittedAppendSurvivesAKillAtAnyMoment) {
     const std::string library = testing_support::temporaryRoot() + "/crash.sqlite";
     const std::string log = testing_support::temporaryRoot() + "/crash.log";
     std::mt19937 random(20240611);
+    // Songs appended over all rounds: the kills must have come while songs were being written,
+    // and only once the list is long enough does the writer delete as well. A slow or busy
+    // machine writes fewer songs in a round, so it runs more rounds instead of failing; the cap
+    // only ends a writer that writes nothing.
+    constexpr std::size_t enoughSongs = 200;
     std::size_t checkedSongs = 0;
-    for (int round = 0; round < 50; ++round) {
+    for (int round = 0; round < 50 || (checkedSongs <= enoughSongs && round < 500); ++round) {
         SCOPED_TRACE("round " + std::to_string(round));
         e2e::ReadyChild writer = startWriter(library, log, static_cast<unsigned>(random()));
         ASSERT_NE(writer.process, nullptr);
@@ -89,6 +94,5 @@ TEST(StoreCrash, EveryCommittedAppendSurvivesAKillAtAnyMoment) {
         if (HasFailure())
             break;
     }
-    // The kills must have come while songs were being written, not only during start-up.
-    EXPECT_GT(checkedSongs, 200u);
+    EXPECT_GT(checkedSongs, enoughSongs);
 }
