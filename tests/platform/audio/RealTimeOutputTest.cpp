@@ -8,6 +8,7 @@
 #include "support/SineMp3.h"
 #include "support/TestEnvironment.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -130,7 +131,11 @@ TEST(RealTimeOutput, WavFileIsValidWhileItGrows) {
         for (float sample : view.samples) {
             loudest = std::max(loudest, std::abs(sample));
         }
-        return view.dataSize >= 48000 * 8 / 2 && loudest > 0.1F; // half a second, and the sine
+        // Half a second of file, and a tenth of a second of the sine past its first audible frame,
+        // so that the level is not read while it is still rising.
+        const auto sounding = std::find_if(view.samples.begin(), view.samples.end(),
+                                           [](float sample) { return sample != 0.0F; });
+        return view.dataSize >= 48000 * 8 / 2 && view.samples.end() - sounding >= 4800 * 2;
     });
     ASSERT_TRUE(grew);
     EXPECT_NEAR(loudest, 0.5F * 0.7071F, 0.02F);
