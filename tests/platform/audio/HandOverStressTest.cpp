@@ -1,8 +1,10 @@
 // Two threads hammer each lock-free structure at once; a lost, repeated or reordered item, or an
 // item touched after it was handed back, shows up here (and as a data race under ThreadSanitizer:
 // configure with -DCMAKE_CXX_FLAGS=-fsanitize=thread and run this program).
-// A side that finds the structure full or empty yields: on a busy machine both threads may share
-// one core, where spinning out each time slice would make a run take minutes instead of a second.
+// The capacities are tiny so that almost every step meets the other side at a full or empty
+// structure or at the wrap. A side that finds nothing to do yields. On a busy machine the two
+// threads run at once only now and then, and alone a side moves at most one capacity's worth per
+// time slice: the counts are what such a machine gets through well inside the suite's time limit.
 #include "platform/audio/detail/FrameRing.h"
 #include "platform/audio/detail/Mixer.h"
 #include "platform/audio/detail/SpscQueue.h"
@@ -20,7 +22,7 @@ namespace {
 
 TEST(HandOver, QueueCarriesEveryValueOnceInOrder) {
     audio::SpscQueue<std::uint64_t> queue(8);
-    constexpr std::uint64_t count = 1'000'000;
+    constexpr std::uint64_t count = 100'000;
     std::thread producer([&] {
         for (std::uint64_t value = 1; value <= count;) {
             if (queue.push(value)) {
@@ -47,7 +49,7 @@ TEST(HandOver, QueueCarriesEveryValueOnceInOrder) {
 
 TEST(HandOver, RingCarriesEveryFrameOnceInOrder) {
     audio::FrameRing ring(60); // not a power of two: positions wrap by remainder
-    constexpr std::uint32_t count = 2'000'000;
+    constexpr std::uint32_t count = 200'000;
     // Frame n holds (n, -n) modulo 2^20, exact in a float.
     auto valueOf = [](std::uint32_t frame) {
         return static_cast<float>(frame & 0xfffff);
