@@ -55,7 +55,7 @@ bool waitForRecentLevel(const std::string& wav, const std::function<bool(double)
 }
 
 TEST(MediaKeysEndToEnd, PlayerctlPausesAndResumesTheChosenPad) {
-    for (const char* tool : {"Xvfb", "xdotool", "dbus-run-session", "playerctl"}) {
+    for (const char* tool : {"Xvfb", "xdotool", "dbus-run-session", "playerctl", "gdbus"}) {
         if (!commandExists(tool))
             GTEST_SKIP() << tool << " is not installed";
     }
@@ -90,14 +90,21 @@ TEST(MediaKeysEndToEnd, PlayerctlPausesAndResumesTheChosenPad) {
     EXPECT_GT(sounding, 0.01);
 
     const std::string firstTrack = track();
-    // A second pause has no effect: the play after it brings back the pad of the first.
+    // A second pause has no effect: playerctl does not send it, as pause is not on offer, and
+    // sent anyway it is ignored; the play after it brings back the pad of the first.
     EXPECT_EQ(playerctl("pause").status, 0);
     ASSERT_TRUE(waitForRecentLevel(wav, [](double level) { return level < 1e-4; }))
         << "the pad never faded out";
     const double silentAt = recordedSeconds(wav);
     ASSERT_TRUE(waitUntilRecorded(wav, silentAt + 1));
     EXPECT_EQ(status(), "Paused\n");
-    EXPECT_EQ(playerctl("pause").status, 0);
+    EXPECT_EQ(playerctl("pause").status, 1);
+    EXPECT_EQ(runCommand({"gdbus", "call", "--session", "--dest", "org.mpris.MediaPlayer2.morvella",
+                          "--object-path", "/org/mpris/MediaPlayer2", "--method",
+                          "org.mpris.MediaPlayer2.Player.Pause"},
+                         app.clientEnvironment())
+                  .status,
+              0);
     EXPECT_EQ(status(), "Paused\n");
 
     const double resumedAt = recordedSeconds(wav);
