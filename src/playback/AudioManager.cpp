@@ -52,6 +52,7 @@ void AudioManager::appendPlayer(std::shared_ptr<OstraPlayer> player) {
 void AudioManager::emptyPlayerArray() {
     players.clear();
     printPlayerArrayCount();
+    tellRemoteControls();
 }
 
 void AudioManager::fadeOut(OstraPlayer& player) {
@@ -72,6 +73,7 @@ void AudioManager::play(const std::string& key, const std::shared_ptr<Patch>& pa
     player->startFade();
     updateNowPlayingInfo();
     registerRemoteCommands();
+    tellRemoteControls();
 }
 
 void AudioManager::stopAll() {
@@ -109,6 +111,9 @@ void AudioManager::loopingManagingTimer() {
         emptyPlayerArray();
         play(key, patch);
     }
+    // A pad whose file ended without a restart (one no longer than the lead) falls silent here.
+    if (isSounding() != soundingWhenTold)
+        tellRemoteControls();
 }
 
 void AudioManager::scheduleManagingTimer() {
@@ -133,15 +138,29 @@ void AudioManager::registerRemoteCommands() {
     commandCenter.addPauseHandler([this] {
         return remotePause() ? media::CommandStatus::success : media::CommandStatus::commandFailed;
     });
-    commandCenter.setPlaybackStatusSource([this] {
-        return isSounding() ? media::PlaybackStatus::playing : media::PlaybackStatus::paused;
+    // Playing while the listed pad sounds. Play is offered while it sounds (a remote play then
+    // has no effect) or once a remote pause saved a patch and a key; otherwise the play handler
+    // would only fail. Pause is offered while the pad sounds: when silent, a pause has no effect.
+    commandCenter.setPlayerStateSource([this] {
+        const bool sounding = isSounding();
+        return media::PlayerState{sounding ? media::PlaybackStatus::playing
+                                           : media::PlaybackStatus::paused,
+                                  sounding || (tempKey && tempPatch), sounding};
     });
+}
+
+// Remote controls read the state once the running operation is done, so the steps of a key
+// change (the list emptied, then the new pad) are not announced one by one.
+void AudioManager::tellRemoteControls() {
+    soundingWhenTold = isSounding();
+    media::RemoteCommandCenter::shared().playerStateChanged();
 }
 
 bool AudioManager::remotePause() {
     auto& selection = SelectionManager::shared();
     tempKey = selection.currentKey();
     tempPatch = selection.currentPatch();
+    tellRemoteControls();
     selection.setCurrentPatch(nullptr);
     selection.setCurrentKey(std::nullopt);
     stopAll();

@@ -53,10 +53,14 @@ private:
     void printPlayerArrayCount() const;
     void fadeOut(OstraPlayer& player);
     bool isSounding() const;
+    void tellRemoteControls();
 
     std::vector<std::shared_ptr<OstraPlayer>> players;
     std::shared_ptr<core::Timer> loopTimer;
     bool remoteCommandsRegistered = false;
+    // Whether the listed pad sounded when remote controls were last told; the loop manager's tick
+    // tells them when its file has ended.
+    bool soundingWhenTold = false;
 };
 
 } // namespace morvella

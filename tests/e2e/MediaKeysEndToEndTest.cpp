@@ -37,9 +37,9 @@ double recentLevel(const std::string& wav) {
     return std::sqrt(sum / static_cast<double>(samples.size() / 2));
 }
 
-bool waitForRecentLevel(const std::string& wav, const std::function<bool(double)>& holds) {
+bool waitUntil(const std::function<bool()>& holds) {
     const auto giveUp = std::chrono::steady_clock::now() + hangGuard;
-    while (!holds(recentLevel(wav))) {
+    while (!holds()) {
         if (std::chrono::steady_clock::now() > giveUp)
             return false;
         std::this_thread::sleep_for(100ms);
@@ -47,8 +47,12 @@ bool waitForRecentLevel(const std::string& wav, const std::function<bool(double)
     return true;
 }
 
+bool waitForRecentLevel(const std::string& wav, const std::function<bool(double)>& holds) {
+    return waitUntil([&] { return holds(recentLevel(wav)); });
+}
+
 TEST(MediaKeysEndToEnd, PlayerctlPausesAndResumesTheChosenPad) {
-    for (const char* tool : {"Xvfb", "xdotool", "dbus-run-session", "playerctl"}) {
+    for (const char* tool : {"Xvfb", "xdotool", "dbus-run-session", "playerctl", "gdbus"}) {
         if (!commandExists(tool))
             GTEST_SKIP() << tool << " is not installed";
     }
@@ -83,14 +87,21 @@ TEST(MediaKeysEndToEnd, PlayerctlPausesAndResumesTheChosenPad) {
     EXPECT_GT(sounding, 0.01);
 
     const std::string firstTrack = track();
-    // A second pause has no effect: the play after it brings back the pad of the first.
+    // A second pause has no effect: playerctl does not send it, as pause is not on offer, and
+    // sent anyway it is ignored; the play after it brings back the pad of the first.
     EXPECT_EQ(playerctl("pause").status, 0);
     ASSERT_TRUE(waitForRecentLevel(wav, [](double level) { return level < 1e-4; }))
         << "the pad never faded out";
     const double silentAt = recordedSeconds(wav);
     ASSERT_TRUE(waitUntilRecorded(wav, silentAt + 1));
     EXPECT_EQ(status(), "Paused\n");
-    EXPECT_EQ(playerctl("pause").status, 0);
+    EXPECT_EQ(playerctl("pause").status, 1);
+    EXPECT_EQ(runCommand({"gdbus", "call", "--session", "--dest", "org.mpris.MediaPlayer2.morvella",
+                          "--object-path", "/org/mpris/MediaPlayer2", "--method",
+                          "org.mpris.MediaPlayer2.Player.Pause"},
+                         app.clientEnvironment())
+                  .status,
+              0);
     EXPECT_EQ(status(), "Paused\n");
 
     const double resumedAt = recordedSeconds(wav);
@@ -117,6 +128,56 @@ TEST(MediaKeysEndToEnd, PlayerctlPausesAndResumesTheChosenPad) {
     const Recording recording = readFloatWav(wav);
     ASSERT_EQ(recording.sampleRate, 48000);
     EXPECT_LT(level(recording, silentAt - 0.5, resumedAt), 1e-4);
+}
+
+// What a sound menu offers is what works: after a pad is stopped on screen with nothing saved by a
+// remote pause, play is not on offer (playerctl does not even send it), and the window can be
+// raised from the menu.
+TEST(MediaKeysEndToEnd, TheControlsOfferOnlyWhatWorks) {
+    for (const char* tool : {"Xvfb", "xdotool", "dbus-run-session", "playerctl", "gdbus"}) {
+        if (!commandExists(tool))
+            GTEST_SKIP() << tool << " is not installed";
+    }
+    RunningApp app(testing_support::temporaryRoot());
+    ASSERT_FALSE(app.window().empty()) << "no window titled Morvella";
+    ASSERT_TRUE(app.waitUntilShown());
+    auto call = [&](const std::string& method, std::vector<std::string> arguments) {
+        std::vector<std::string> command{"gdbus",
+                                         "call",
+                                         "--session",
+                                         "--dest",
+                                         "org.mpris.MediaPlayer2.morvella",
+                                         "--object-path",
+                                         "/org/mpris/MediaPlayer2",
+                                         "--method",
+                                         method};
+        command.insert(command.end(), arguments.begin(), arguments.end());
+        return runCommand(command, app.clientEnvironment());
+    };
+    auto property = [&](const std::string& interface, const std::string& name) {
+        return call("org.freedesktop.DBus.Properties.Get", {interface, name}).output;
+    };
+    const std::string player = "org.mpris.MediaPlayer2.Player";
+    // What the player says, as one line: status, then whether play and pause are offered.
+    auto offered = [&] {
+        return property(player, "PlaybackStatus") + property(player, "CanPlay") +
+               property(player, "CanPause");
+    };
+
+    ASSERT_EQ(app.click(keyCX, keyCY), 0);
+    EXPECT_TRUE(waitUntil([&] { return offered() == "(<'Playing'>,)\n(<true>,)\n(<true>,)\n"; }))
+        << offered();
+    ASSERT_EQ(app.click(keyCX, keyCY), 0); // the lit key: the pad fades out
+    EXPECT_TRUE(waitUntil([&] { return offered() == "(<'Paused'>,)\n(<false>,)\n(<false>,)\n"; }))
+        << offered();
+    EXPECT_EQ(runCommand({"playerctl", "-p", "morvella", "play"}, app.clientEnvironment()).status,
+              1);
+    EXPECT_EQ(property(player, "PlaybackStatus"), "(<'Paused'>,)\n");
+
+    const std::string root = "org.mpris.MediaPlayer2";
+    EXPECT_EQ(property(root, "CanRaise"), "(<true>,)\n");
+    EXPECT_EQ(call(root + ".Raise", {}).status, 0);
+    EXPECT_EQ(app.terminate(), 0);
 }
 
 } // namespace

@@ -18,6 +18,12 @@ inline constexpr std::string_view desktopEntry = "morvella";
 // true.
 bool startMediaService();
 
+// Brings the app's window to the front, for a remote control's Raise. The window belongs to a
+// layer above this one, which installs the raiser at launch, before startMediaService(); while
+// none is installed the player tells remote controls it cannot be raised.
+using WindowRaiser = void (*)();
+void setWindowRaiser(WindowRaiser raiser);
+
 // Call first thing in main, before anything can ask for the session bus. Where no bus runs
 // (DBUS_SESSION_BUS_ADDRESS unset and no socket at $XDG_RUNTIME_DIR/bus), libdbus would
 // autolaunch a daemon of its own through dbus-launch, and that daemon outlives the app; this

@@ -1,6 +1,7 @@
 #include "platform/media/detail/MprisPlayer.h"
 
 #include "platform/core/Console.h"
+#include "platform/core/RunLoop.h"
 #include "platform/media/NowPlayingInfoCenter.h"
 #include "platform/media/SessionBus.h"
 #include "platform/media/detail/MprisPlayerAdaptor.h"
@@ -17,9 +18,10 @@ const QString objectPath = "/org/mpris/MediaPlayer2";
 const QString playerInterface = "org.mpris.MediaPlayer2.Player";
 const QString preferredName = "org.mpris.MediaPlayer2.morvella";
 const QString commandFailedError = "org.mpris.MediaPlayer2.Morvella.Error.CommandFailed";
-constexpr int statusPollMilliseconds = 250;
 
 MprisPlayer* instance = nullptr;
+
+} // namespace
 
 QString statusText(PlaybackStatus status) {
     switch (status) {
@@ -32,8 +34,6 @@ QString statusText(PlaybackStatus status) {
     }
     return "Stopped";
 }
-
-} // namespace
 
 bool MprisPlayer::start() {
     if (instance != nullptr)
@@ -52,8 +52,6 @@ bool MprisPlayer::start() {
         return false;
     }
     instance = player;
-    player->refreshPlaybackStatus();
-    player->statusPoll.start(statusPollMilliseconds);
     return true;
 }
 
@@ -61,12 +59,33 @@ MprisPlayer* MprisPlayer::running() {
     return instance;
 }
 
+void MprisPlayer::scheduleRefresh() {
+    if (instance == nullptr || instance->refreshScheduled)
+        return;
+    instance->refreshScheduled = true;
+    // Looks the player up again when it runs: the application may have ended by then.
+    core::RunLoop::main().callAfter(0, [] {
+        if (instance == nullptr)
+            return;
+        instance->refreshScheduled = false;
+        instance->refresh();
+    });
+}
+
+void MprisPlayer::nowPlayingChanged() {
+    if (instance == nullptr)
+        return;
+    instance->metadataStale = true;
+    scheduleRefresh();
+}
+
 MprisPlayer::MprisPlayer(QDBusConnection bus)
     : QObject(QCoreApplication::instance()), connection(std::move(bus)) {
     new MprisRootAdaptor(this);
     new MprisPlayerAdaptor(this);
-    currentMetadata = buildMetadata();
-    connect(&statusPoll, &QTimer::timeout, this, &MprisPlayer::refreshPlaybackStatus);
+    // What a client finds when it first looks; only later changes are announced.
+    announcedState = RemoteCommandCenter::shared().playerState();
+    publishedMetadata = buildMetadata();
 }
 
 MprisPlayer::~MprisPlayer() {
@@ -96,30 +115,33 @@ bool MprisPlayer::registerOnBus() {
     return false;
 }
 
-QString MprisPlayer::playbackStatusText() {
-    refreshPlaybackStatus();
-    return announcedStatus;
+PlayerState MprisPlayer::currentState() {
+    refresh();
+    return announcedState;
 }
 
-void MprisPlayer::refreshPlaybackStatus() {
-    currentPlaybackStatus();
+QVariantMap MprisPlayer::currentMetadata() {
+    refresh();
+    return publishedMetadata;
 }
 
-PlaybackStatus MprisPlayer::currentPlaybackStatus() {
-    const PlaybackStatus status = RemoteCommandCenter::shared().playbackStatus();
-    const QString text = statusText(status);
-    if (text != announcedStatus) {
-        const bool first = announcedStatus.isEmpty();
-        announcedStatus = text;
-        if (!first)
-            announce({{"PlaybackStatus", text}});
+void MprisPlayer::refresh() {
+    const PlayerState state = RemoteCommandCenter::shared().playerState();
+    QVariantMap changed;
+    if (state.playbackStatus != announcedState.playbackStatus)
+        changed.insert("PlaybackStatus", statusText(state.playbackStatus));
+    if (state.canPlay != announcedState.canPlay)
+        changed.insert("CanPlay", state.canPlay);
+    if (state.canPause != announcedState.canPause)
+        changed.insert("CanPause", state.canPause);
+    announcedState = state;
+    if (metadataStale) {
+        metadataStale = false;
+        publishedMetadata = buildMetadata();
+        changed.insert("Metadata", publishedMetadata);
     }
-    return status;
-}
-
-void MprisPlayer::refreshMetadata() {
-    currentMetadata = buildMetadata();
-    announce({{"Metadata", currentMetadata}});
+    if (!changed.isEmpty())
+        announce(changed);
 }
 
 QVariantMap MprisPlayer::buildMetadata() {

@@ -10,10 +10,16 @@ MprisPlayerAdaptor::MprisPlayerAdaptor(MprisPlayer* owner)
 }
 
 QString MprisPlayerAdaptor::playbackStatus() const {
-    return player.playbackStatusText();
+    return statusText(player.currentState().playbackStatus);
 }
 QVariantMap MprisPlayerAdaptor::metadata() const {
-    return player.metadata();
+    return player.currentMetadata();
+}
+bool MprisPlayerAdaptor::canPlay() const {
+    return player.currentState().canPlay;
+}
+bool MprisPlayerAdaptor::canPause() const {
+    return player.currentState().canPause;
 }
 
 // MPRIS gives Play while playing and Pause while paused no effect. Passing them on would run a
@@ -21,13 +27,13 @@ QVariantMap MprisPlayerAdaptor::metadata() const {
 // cleared, and the next Play would have nothing to restore. Stopped (nothing chosen yet) is not
 // paused, so Play then still reaches the handler.
 void MprisPlayerAdaptor::Play(const QDBusMessage& call) {
-    if (player.currentPlaybackStatus() == PlaybackStatus::playing)
+    if (player.currentState().playbackStatus == PlaybackStatus::playing)
         return;
     player.answer(call, RemoteCommandCenter::shared().sendPlay());
 }
 
 void MprisPlayerAdaptor::Pause(const QDBusMessage& call) {
-    if (player.currentPlaybackStatus() == PlaybackStatus::paused)
+    if (player.currentState().playbackStatus == PlaybackStatus::paused)
         return;
     player.answer(call, RemoteCommandCenter::shared().sendPause());
 }
@@ -38,7 +44,7 @@ void MprisPlayerAdaptor::PlayPause(const QDBusMessage& call) {
 
 // Stop runs the pause handlers, so while paused it is left alone for the same reason as Pause.
 void MprisPlayerAdaptor::Stop(const QDBusMessage& call) {
-    if (player.currentPlaybackStatus() == PlaybackStatus::paused)
+    if (player.currentState().playbackStatus == PlaybackStatus::paused)
         return;
     player.answer(call, RemoteCommandCenter::shared().sendStop());
 }

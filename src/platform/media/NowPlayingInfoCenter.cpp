@@ -11,8 +11,7 @@ NowPlayingInfoCenter& NowPlayingInfoCenter::defaultCenter() {
 
 void NowPlayingInfoCenter::setNowPlayingInfo(NowPlayingInfo newInfo) {
     info = std::move(newInfo);
-    if (MprisPlayer* player = MprisPlayer::running())
-        player->refreshMetadata();
+    MprisPlayer::nowPlayingChanged();
 }
 
 const std::optional<NowPlayingInfo>& NowPlayingInfoCenter::nowPlayingInfo() const {

@@ -25,8 +25,9 @@ class NowPlayingInfoCenter {
 public:
     static NowPlayingInfoCenter& defaultCenter();
 
-    // Replaces the published information; remote controls are told of the new values at once
-    // when the media service runs (or see them when it starts later).
+    // Replaces the published information. While the media service runs, remote controls are told
+    // once the work running now is done, together with any change of the player's state (a
+    // client that reads sooner gets the new values); they see it when the service starts later.
     void setNowPlayingInfo(NowPlayingInfo info);
     const std::optional<NowPlayingInfo>& nowPlayingInfo() const;
 

@@ -11,7 +11,7 @@ using Handler = std::function<CommandStatus()>;
 struct RemoteCommandCenter::Impl {
     std::vector<Handler> playHandlers;
     std::vector<Handler> pauseHandlers;
-    std::function<PlaybackStatus()> statusSource;
+    std::function<PlayerState()> stateSource;
 };
 
 namespace {
@@ -27,10 +27,11 @@ CommandStatus runHandlers(const std::vector<Handler>& registered) {
     return status;
 }
 
-// Remote controls learn of a new status the moment a command has run, not at the next poll.
+// The client that sent a command reads the outcome as soon as it has its answer, so remote
+// controls are told before the answer goes out rather than once the app is idle again.
 CommandStatus afterCommand(CommandStatus status) {
     if (MprisPlayer* player = MprisPlayer::running())
-        player->refreshPlaybackStatus();
+        player->refresh();
     return status;
 }
 
@@ -53,14 +54,17 @@ void RemoteCommandCenter::addPauseHandler(Handler handler) {
     impl->pauseHandlers.push_back(std::move(handler));
 }
 
-void RemoteCommandCenter::setPlaybackStatusSource(std::function<PlaybackStatus()> source) {
-    impl->statusSource = std::move(source);
-    if (MprisPlayer* player = MprisPlayer::running())
-        player->refreshPlaybackStatus();
+void RemoteCommandCenter::setPlayerStateSource(std::function<PlayerState()> source) {
+    impl->stateSource = std::move(source);
+    playerStateChanged();
 }
 
-PlaybackStatus RemoteCommandCenter::playbackStatus() const {
-    return impl->statusSource ? impl->statusSource() : PlaybackStatus::stopped;
+PlayerState RemoteCommandCenter::playerState() const {
+    return impl->stateSource ? impl->stateSource() : PlayerState{};
+}
+
+void RemoteCommandCenter::playerStateChanged() {
+    MprisPlayer::scheduleRefresh();
 }
 
 CommandStatus RemoteCommandCenter::sendPlay() {

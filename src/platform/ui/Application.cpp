@@ -115,6 +115,7 @@ int applicationMain(int argc, char** argv,
     if (gate.outcome == detail::InstanceGate::Outcome::inUse)
         return libraryInUseStatus;
 
+    media::setWindowRaiser(&detail::InstanceGate::raiseWindows);
     media::startMediaService();
 
     auto delegate = makeDelegate();

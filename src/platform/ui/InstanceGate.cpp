@@ -122,4 +122,8 @@ QObject* InstanceGate::answeringServer() {
     return server;
 }
 
+void InstanceGate::raiseWindows() {
+    bringWindowsToFront();
+}
+
 } // namespace ui::detail

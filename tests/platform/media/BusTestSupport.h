@@ -1,9 +1,15 @@
 #pragma once
 
+#include <QDBusConnection>
+#include <QDBusMessage>
+#include <QObject>
 #include <QProcess>
 #include <QString>
 #include <QStringList>
+#include <QVariantMap>
 #include <functional>
+#include <string>
+#include <vector>
 
 namespace media_testing {
 
@@ -37,5 +43,35 @@ ClientResult runPlayerctl(const QStringList& arguments);
 // Runs the Qt event loop until `condition` holds; false if it never did (a generous guard against
 // a hang, not a time limit on the behaviour).
 bool spinUntil(const std::function<bool()>& condition);
+
+// Calls our player (org.mpris.MediaPlayer2.morvella) over `connection` while the Qt event loop
+// runs, so that the player, on this same thread, can answer; the reply, or an error message.
+QDBusMessage callPlayer(const QDBusConnection& connection, const QString& interface,
+                        const QString& method, const QVariantList& arguments = {});
+// The value of one of the player's properties, read the way a remote control reads it.
+QVariant playerProperty(const QDBusConnection& connection, const QString& interface,
+                        const QString& name);
+
+// Collects the PropertiesChanged signals of the player interface, seen from a connection of its
+// own, as a remote control sees them.
+class PropertiesObserver : public QObject {
+    Q_OBJECT
+
+public:
+    explicit PropertiesObserver(const QString& connectionName = "observer");
+
+    // Every announcement the player has made so far that was not taken yet, oldest first, each
+    // as its changed properties in name order: "CanPause=false PlaybackStatus=Paused", with
+    // Metadata as "Metadata=<title>". Waits for the player to answer a call that changes nothing
+    // first: it answers after every signal it sent before, so none is still on its way.
+    std::vector<std::string> take();
+
+    std::vector<QVariantMap> changes;
+    QDBusConnection connection;
+
+public slots:
+    void propertiesChanged(const QString& interface, const QVariantMap& changed,
+                           const QStringList& invalidated);
+};
 
 } // namespace media_testing

@@ -12,7 +12,7 @@
 #include <QFile>
 #include <QImage>
 #include <QUrl>
-#include <gtest/gtest.h>
+#include <gmock/gmock.h>
 #include <memory>
 
 namespace {
@@ -20,6 +20,7 @@ namespace {
 using media::CommandStatus;
 using media::PlaybackStatus;
 using media_testing::runPlayerctl;
+using ::testing::ElementsAre;
 
 std::vector<std::uint8_t> pngOfColour(Qt::GlobalColor colour) {
     QImage image(8, 6, QImage::Format_ARGB32);
@@ -34,12 +35,16 @@ std::vector<std::uint8_t> pngOfColour(Qt::GlobalColor colour) {
 // The app's side as the handlers see it: a status that the handlers change, and a count of calls.
 struct FakeApp {
     PlaybackStatus status = PlaybackStatus::stopped;
+    bool canPlay = true;
+    bool canPause = true;
     int plays = 0;
     int pauses = 0;
 
     void install() {
         auto& center = media::RemoteCommandCenter::shared();
-        center.setPlaybackStatusSource([this] { return status; });
+        center.setPlayerStateSource([this] {
+            return media::PlayerState{status, canPlay, canPause};
+        });
         center.addPlayHandler([this] {
             ++plays;
             status = PlaybackStatus::playing;
@@ -50,29 +55,6 @@ struct FakeApp {
             status = PlaybackStatus::paused;
             return CommandStatus::success;
         });
-    }
-};
-
-// Collects the PropertiesChanged signals of the player interface, seen from another connection.
-class PropertiesObserver : public QObject {
-    Q_OBJECT
-
-public:
-    explicit PropertiesObserver(const QString& connectionName)
-        : connection(QDBusConnection::connectToBus(QDBusConnection::SessionBus, connectionName)) {
-        connection.connect({}, "/org/mpris/MediaPlayer2", "org.freedesktop.DBus.Properties",
-                           "PropertiesChanged", this,
-                           SLOT(propertiesChanged(QString, QVariantMap, QStringList)));
-    }
-
-    std::vector<QVariantMap> changes;
-    QDBusConnection connection;
-
-public slots:
-    void propertiesChanged(const QString& interface, const QVariantMap& changed,
-                           const QStringList&) {
-        if (interface == "org.mpris.MediaPlayer2.Player")
-            changes.push_back(changed);
     }
 };
 
@@ -121,6 +103,10 @@ TEST_F(MprisPlayerTest, PlayerctlCommandsReachTheHandlersAndReadTheStatus) {
 }
 
 TEST_F(MprisPlayerTest, FailedCommandOrMissingHandlerIsAnErrorForTheClient) {
+    // Both commands on offer, so that the client sends them.
+    media::RemoteCommandCenter::shared().setPlayerStateSource([] {
+        return media::PlayerState{PlaybackStatus::stopped, true, true};
+    });
     ASSERT_TRUE(media::startMediaService());
     EXPECT_NE(runPlayerctl({"play"}).exitCode, 0) << "no play handler yet";
 
@@ -159,7 +145,7 @@ TEST_F(MprisPlayerTest, MetadataCarriesTitleAndArtworkFile) {
 }
 
 TEST_F(MprisPlayerTest, ChangesAreAnnouncedWithTheirNewValues) {
-    PropertiesObserver observer("observer");
+    media_testing::PropertiesObserver observer;
     app.install();
     ASSERT_TRUE(media::startMediaService());
 
@@ -172,11 +158,64 @@ TEST_F(MprisPlayerTest, ChangesAreAnnouncedWithTheirNewValues) {
     EXPECT_EQ(metadata.value("xesam:title").toString(), "Warm Strings");
     EXPECT_TRUE(metadata.value("mpris:artUrl").toString().startsWith("file:///"));
 
-    // A change made by the app itself, not by a command, is seen by polling.
+    // A change the app makes itself is told once the app reports it, as its outcome however many
+    // steps it took before the app went back to its event loop.
     observer.changes.clear();
-    app.status = PlaybackStatus::playing;
-    ASSERT_TRUE(media_testing::spinUntil([&] { return !observer.changes.empty(); }));
-    EXPECT_EQ(observer.changes.back().value("PlaybackStatus").toString(), "Playing");
+    auto& center = media::RemoteCommandCenter::shared();
+    for (const PlaybackStatus step :
+         {PlaybackStatus::playing, PlaybackStatus::paused, PlaybackStatus::playing}) {
+        app.status = step;
+        app.canPause = step == PlaybackStatus::playing;
+        center.playerStateChanged();
+    }
+    EXPECT_THAT(observer.take(), ElementsAre("PlaybackStatus=Playing"));
+    app.canPlay = false;
+    center.playerStateChanged();
+    center.playerStateChanged();
+    EXPECT_THAT(observer.take(), ElementsAre("CanPlay=false"));
+    // A command's outcome is told before its answer, and not again afterwards.
+    EXPECT_EQ(runPlayerctl({"pause"}).exitCode, 0);
+    EXPECT_THAT(observer.take(), ElementsAre("PlaybackStatus=Paused"));
+}
+
+TEST_F(MprisPlayerTest, ClientsSkipTheCommandsThePlayerDoesNotOffer) {
+    app.install();
+    ASSERT_TRUE(media::startMediaService());
+    struct Case {
+        const char* command;
+        PlaybackStatus status;
+        bool offered;
+    };
+    const Case cases[] = {
+        {"play", PlaybackStatus::paused, false},
+        {"play", PlaybackStatus::paused, true},
+        {"pause", PlaybackStatus::playing, false},
+        {"pause", PlaybackStatus::playing, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.command) + (c.offered ? " offered" : " not offered"));
+        app.status = c.status;
+        app.canPlay = app.canPause = c.offered;
+        app.plays = app.pauses = 0;
+        EXPECT_EQ(runPlayerctl({c.command}).exitCode, c.offered ? 0 : 1);
+        EXPECT_EQ(app.plays + app.pauses, c.offered ? 1 : 0);
+    }
+}
+
+int raises = 0;
+
+TEST_F(MprisPlayerTest, RaiseGoesThroughTheRaiserTheWindowInstalled) {
+    ASSERT_TRUE(media::startMediaService());
+    const QDBusConnection client =
+        QDBusConnection::connectToBus(QDBusConnection::SessionBus, "client");
+    const QString root = "org.mpris.MediaPlayer2";
+    EXPECT_EQ(media_testing::playerProperty(client, root, "CanRaise"), QVariant(false));
+    EXPECT_EQ(media_testing::callPlayer(client, root, "Raise").type(), QDBusMessage::ReplyMessage);
+
+    media::setWindowRaiser([] { ++raises; });
+    EXPECT_EQ(media_testing::playerProperty(client, root, "CanRaise"), QVariant(true));
+    EXPECT_EQ(media_testing::callPlayer(client, root, "Raise").type(), QDBusMessage::ReplyMessage);
+    EXPECT_EQ(raises, 1);
 }
 
 TEST_F(MprisPlayerTest, SecondInstanceTakesAnInstanceName) {
@@ -197,5 +236,3 @@ TEST_F(MprisPlayerTest, SecondInstanceTakesAnInstanceName) {
 }
 
 } // namespace
-
-#include "MprisPlayerTest.moc"

@@ -5,10 +5,12 @@
 
 #include <QDBusConnection>
 #include <QObject>
-#include <QTimer>
 #include <QVariantMap>
 
 namespace media {
+
+// The status as MPRIS names it: "Playing", "Paused" or "Stopped".
+QString statusText(PlaybackStatus status);
 
 // The object behind /org/mpris/MediaPlayer2 while the media service runs: it owns the two MPRIS
 // adaptors, keeps the published values, and tells remote controls when they change (Qt sends no
@@ -23,20 +25,23 @@ public:
     static bool start();
     // The running player, or null before start() has succeeded and after the application ended.
     static MprisPlayer* running();
+    // Refreshes the running player once the work running now is done; calls made before then
+    // share that one refresh. Does nothing while no player runs.
+    static void scheduleRefresh();
+    // The now-playing information changed: Metadata is rebuilt at the next refresh.
+    static void nowPlayingChanged();
 
     ~MprisPlayer() override;
 
     QString busName() const { return registeredName; }
-    QString playbackStatusText();
-    QVariantMap metadata() const { return currentMetadata; }
+    // The values as remote controls are told them, refreshed first, so that a reader never sees a
+    // stale value and a command decides on what a client sees.
+    PlayerState currentState();
+    QVariantMap currentMetadata();
 
-    // Re-reads the status source and announces a change.
-    void refreshPlaybackStatus();
-    // The status as remote controls are told it, read afresh (and announced when it changed), so
-    // that a command decides on what a client sees.
-    PlaybackStatus currentPlaybackStatus();
-    // Rebuilds Metadata from the now-playing centre and announces it.
-    void refreshMetadata();
+    // Reads the state source and the now-playing information afresh and announces whatever
+    // differs from what remote controls were last told, in one PropertiesChanged.
+    void refresh();
 
     // Answers a D-Bus command call: nothing more on success, an error reply on failure.
     void answer(const QDBusMessage& call, CommandStatus status);
@@ -49,11 +54,12 @@ private:
 
     QDBusConnection connection;
     QString registeredName;
-    QString announcedStatus;
-    QVariantMap currentMetadata;
+    PlayerState announcedState;
+    QVariantMap publishedMetadata;
+    bool metadataStale = false;
+    bool refreshScheduled = false;
     quint64 trackSerial = 0;
     ArtworkFile artwork;
-    QTimer statusPoll;
 };
 
 } // namespace media

@@ -10,8 +10,9 @@ namespace media {
 class MprisPlayer;
 
 // org.mpris.MediaPlayer2.Player: play and pause commands in, status and metadata out. The player
-// has no notion of position, rate or volume, and nothing to skip to. CanPlay and CanPause stay
-// true whatever the state, because clients skip a command the player says it cannot take.
+// has no notion of position, rate or volume, and nothing to skip to. CanPlay and CanPause say
+// whether the command would do anything now; clients skip a command the player says it cannot
+// take (playerctl also skips play-pause, stop and metadata while CanPlay is false).
 class MprisPlayerAdaptor : public QDBusAbstractAdaptor {
     Q_OBJECT
     Q_CLASSINFO("D-Bus Interface", "org.mpris.MediaPlayer2.Player")
@@ -22,8 +23,8 @@ class MprisPlayerAdaptor : public QDBusAbstractAdaptor {
     Q_PROPERTY(double MaximumRate READ one)
     Q_PROPERTY(double Volume READ one)
     Q_PROPERTY(qlonglong Position READ position)
-    Q_PROPERTY(bool CanPlay READ yes)
-    Q_PROPERTY(bool CanPause READ yes)
+    Q_PROPERTY(bool CanPlay READ canPlay)
+    Q_PROPERTY(bool CanPause READ canPause)
     Q_PROPERTY(bool CanSeek READ no)
     Q_PROPERTY(bool CanControl READ yes)
     Q_PROPERTY(bool CanGoNext READ no)
@@ -34,6 +35,8 @@ public:
 
     QString playbackStatus() const;
     QVariantMap metadata() const;
+    bool canPlay() const;
+    bool canPause() const;
     double one() const { return 1.0; }
     qlonglong position() const { return 0; }
     bool yes() const { return true; }

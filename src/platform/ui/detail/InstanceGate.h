@@ -28,6 +28,10 @@ public:
 
     // The holder's server, whose work goes on while a fatal alert shows; null in a later start.
     static QObject* answeringServer();
+
+    // Brings the app's windows to the front (its alert first, if one shows), as the holder does
+    // for a later start; remote controls raise the window through it too.
+    static void raiseWindows();
 };
 
 } // namespace ui::detail
