@@ -18,6 +18,12 @@ std::string describe(const Object& record) {
 WriteResult Engine::beginWrite(std::source_location where) {
     if (transaction_)
         core::fatalError("a write transaction is already open", where);
+    if (!fileChange_) {
+        if (std::string change = watch_.whatChanged(); !change.empty())
+            fileChange_ = std::move(change);
+    }
+    if (fileChange_)
+        return {false, *fileChange_, true};
     transaction_.emplace(*connection_);
     if (!transaction_->begin()) {
         std::string error = connection_->lastError();
@@ -35,6 +41,7 @@ WriteResult Engine::endWrite() {
     transaction_.reset();
     undoLog_.clear();
     ++committedWrites_;
+    watch_.record();
     return {};
 }
 
@@ -45,13 +52,32 @@ WriteResult Engine::rollBack(std::string error) {
         (*undo)();
     // The log may hold the last references to records that were stored in this write.
     undoLog_.clear();
+    if (std::string change = takeFilesAfterWrite(); !change.empty())
+        return {false, std::move(change), true};
     return {false, std::move(error)};
+}
+
+std::string Engine::takeFilesAfterWrite() {
+    // A write that failed part-way may have grown and written the log itself, so only what no
+    // write of ours does counts here.
+    std::string change = watch_.whatChanged(FileWatch::Since::ownWrite);
+    if (change.empty())
+        watch_.record();
+    else
+        fileChange_ = change;
+    return change;
 }
 
 void Engine::abandonWrite(const std::string& reason, std::source_location where) {
     transaction_.reset(); // rolls back: nothing of the body reaches the file
     core::fatalError("a write transaction was abandoned (" + reason + ") in \"" + path_ + "\"",
                      where);
+}
+
+std::string Engine::executeForTesting(const std::string& sql) {
+    std::string error = connection_->executeScript(sql) ? "" : connection_->lastError();
+    watch_.record();
+    return error;
 }
 
 void Engine::requireWrite(const char* operation, std::source_location where) const {

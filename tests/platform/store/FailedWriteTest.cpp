@@ -13,10 +13,6 @@ using namespace store_test;
 
 namespace {
 
-void execute(const std::string& path, const std::string& sql) {
-    EXPECT_EQ(executeSql(path, sql), "");
-}
-
 std::string nameOf(const std::shared_ptr<Patch>& patch) {
     return patch ? patch->name.get() : "-";
 }
@@ -152,7 +148,7 @@ protected:
                        "WHERE (SELECT count(*) FROM changes) >= (SELECT n FROM failAt); END;";
             }
         }
-        execute(path_, sql);
+        EXPECT_EQ(realm_->executeForTesting(sql), "");
     }
     void stopFailing() {
         std::string sql = "DROP TABLE failAt; DROP TABLE changes;";
@@ -160,7 +156,7 @@ protected:
             for (const char* operation : operations)
                 sql += std::string("DROP TRIGGER \"fail") + table + operation + "\";";
         }
-        execute(path_, sql);
+        EXPECT_EQ(realm_->executeForTesting(sql), "");
     }
 
     std::string path_;
