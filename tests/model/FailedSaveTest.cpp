@@ -10,6 +10,7 @@
 #include <fstream>
 #include <functional>
 #include <gmock/gmock.h>
+#include <ostream>
 
 namespace morvella {
 namespace {
@@ -194,6 +195,10 @@ struct FilesChange {
     const char* what;   // ... and what happened to it
 };
 
+void PrintTo(const FilesChange& change, std::ostream* out) {
+    *out << change.name;
+}
+
 class FilesChangedUnderTheApp : public FailedSave,
                                 public ::testing::WithParamInterface<FilesChange> {};
 
@@ -240,7 +245,7 @@ INSTANTIATE_TEST_SUITE_P(
                                       std::ofstream(library + "-wal", std::ios::trunc);
                                   },
                                   "the library's write-ahead log", "-wal", "was emptied"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& tested) { return std::string(tested.param.name); });
 
 } // namespace
 } // namespace morvella

@@ -34,8 +34,9 @@ WriteResult Engine::beginWrite(std::source_location where) {
 }
 
 WriteResult Engine::endWrite() {
-    if (failure_)
-        return rollBack(*std::exchange(failure_, std::nullopt));
+    // A value the body read may have found the file changed; then nothing of it is committed.
+    if (failure_ || fileChange_)
+        return rollBack(std::exchange(failure_, std::nullopt).value_or(""));
     if (!transaction_->commit())
         return rollBack(connection_->lastError());
     transaction_.reset();
@@ -52,20 +53,17 @@ WriteResult Engine::rollBack(std::string error) {
         (*undo)();
     // The log may hold the last references to records that were stored in this write.
     undoLog_.clear();
-    if (std::string change = takeFilesAfterWrite(); !change.empty())
-        return {false, std::move(change), true};
-    return {false, std::move(error)};
-}
-
-std::string Engine::takeFilesAfterWrite() {
-    // A write that failed part-way may have grown and written the log itself, so only what no
-    // write of ours does counts here.
-    std::string change = watch_.whatChanged(FileWatch::Since::ownWrite);
-    if (change.empty())
-        watch_.record();
-    else
-        fileChange_ = change;
-    return change;
+    if (!fileChange_) {
+        // A write that failed part-way may have grown and written the log itself, so only what
+        // no write of ours does counts here.
+        std::string change = watch_.whatChanged(FileWatch::Since::ownWrite);
+        if (change.empty()) {
+            watch_.record();
+            return {false, std::move(error)};
+        }
+        fileChange_ = std::move(change);
+    }
+    return {false, *fileChange_, true};
 }
 
 void Engine::abandonWrite(const std::string& reason, std::source_location where) {

@@ -4,6 +4,7 @@
 #include "platform/store/TestRecords.h"
 #include "support/TestEnvironment.h"
 
+#include <filesystem>
 #include <functional>
 #include <gtest/gtest.h>
 #include <sqlite3.h>
@@ -246,18 +247,30 @@ TEST_F(FailedWrites, RecordsComeBackAsTheVeryObjectsAndNewOnesCanBeStoredAgain) 
 }
 
 TEST_F(FailedWrites, AWriteThatCannotBeginRunsNothingAndSaysWhy) {
-    makeLibrary("locked");
+    makeLibrary("cannot-begin");
     const std::string before = describe(*realm_);
-    sqlite3* other = nullptr;
-    sqlite3_open(path_.c_str(), &other);
-    sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
+    // A transaction left open on the connection keeps the write's own from beginning.
+    ASSERT_EQ(realm_->executeForTesting("BEGIN"), "");
     bool ran = false;
-    // Waits out the busy timeout, then fails.
     const store::WriteResult result = realm_->write([&] { ran = true; });
-    sqlite3_close(other);
+    ASSERT_EQ(realm_->executeForTesting("COMMIT"), "");
     EXPECT_FALSE(ran);
-    EXPECT_EQ(result.error, "database is locked");
+    EXPECT_EQ(result.error, "cannot start a transaction within a transaction");
+    EXPECT_FALSE(result.fileChanged);
     EXPECT_FALSE(realm_->isInWriteTransaction());
     EXPECT_EQ(describe(*realm_), before);
     EXPECT_TRUE(realm_->write([&] { user_->crossFade = 0.2f; }));
+}
+
+TEST_F(FailedWrites, NoOtherConnectionCanTakeTheFileFromTheDatabase) {
+    makeLibrary("held");
+    sqlite3* other = nullptr;
+    sqlite3_open(path_.c_str(), &other);
+    sqlite3_busy_timeout(other, 0);
+    EXPECT_EQ(sqlite3_exec(other, "SELECT count(*) FROM Song", nullptr, nullptr, nullptr),
+              SQLITE_BUSY);
+    EXPECT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_BUSY);
+    EXPECT_TRUE(realm_->write([&] { user_->crossFade = 0.2f; }));
+    sqlite3_close(other);
+    EXPECT_FALSE(std::filesystem::exists(path_ + "-shm"));
 }

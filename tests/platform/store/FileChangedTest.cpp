@@ -2,6 +2,7 @@
 #include "platform/store/TestRecords.h"
 #include "support/TestEnvironment.h"
 
+#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
 #include <functional>

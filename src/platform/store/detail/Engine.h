@@ -98,10 +98,10 @@ private:
     // write as failed.
     void run(const std::string& sql, std::initializer_list<Value> parameters);
     void run(const std::string& sql, std::span<const Value> parameters);
+    // Undoes the write in memory. The files as it left them become the database's own, unless
+    // another program deleted, replaced or shortened them: then the result says so, and every
+    // later write is refused.
     WriteResult rollBack(std::string error);
-    // After a write: the files as it left them become the database's own, unless another program
-    // deleted, replaced or shortened them, which refuses every later write. Returns that change.
-    std::string takeFilesAfterWrite();
     void removeFromLinksAndLists(const std::shared_ptr<Object>& record, std::type_index type);
     // Before a record leaves: its reads must not need the file any more.
     void readEveryDeferredField(const Object& record);
