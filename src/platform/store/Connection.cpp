@@ -180,6 +180,10 @@ bool Connection::isReadOnly() const {
     return sqlite3_db_readonly(handle_, "main") == 1;
 }
 
+void Connection::closeWithoutCheckpoint() {
+    sqlite3_db_config(handle_, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+}
+
 Statement* Connection::statement(const std::string& sql) {
     if (auto found = statements_.find(sql); found != statements_.end())
         return found->second.get();

@@ -101,6 +101,15 @@ Engine::~Engine() {
             row->invalidated_ = true;
         }
     }
+    // Closing copies the log into the file and deletes the log. Into a file another program
+    // changed, or from a log it cut short, that would write pages that are not the library's;
+    // left as they are, the next start says what is wrong with them.
+    if (!fileChange_) {
+        if (std::string change = watch_.whatChanged(); !change.empty())
+            fileChange_ = std::move(change);
+    }
+    if (fileChange_)
+        connection_->closeWithoutCheckpoint();
 }
 
 void Engine::prepareTables() {

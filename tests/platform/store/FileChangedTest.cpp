@@ -141,7 +141,13 @@ TEST_F(FileChanged, ALibraryOrLogChangedUnderTheDatabaseRefusesEveryWriteAndKeep
                                           file.suffix + "\" " + change.expected));
                 EXPECT_EQ(describe(*realm_), before);
             }
+            // Closing leaves what is at the library's path alone: no page of a log that is no
+            // longer the file's own goes into it.
+            const bool libraryThere = std::filesystem::exists(path_);
+            const std::string atPath = libraryThere ? readFile(path_) : "";
             store::Database::closeForTesting(path_);
+            EXPECT_EQ(std::filesystem::exists(path_), libraryThere);
+            EXPECT_TRUE(readFile(path_) == atPath);
         }
     }
 }

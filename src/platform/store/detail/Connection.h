@@ -80,6 +80,8 @@ public:
     Connection& operator=(const Connection&) = delete;
 
     bool isReadOnly() const;
+    // When the connection closes, the write-ahead log is neither copied into the file nor deleted.
+    void closeWithoutCheckpoint();
     // Null on error (message in lastError()).
     Statement* statement(const std::string& sql);
     // Runs SQL that may hold several statements and takes no parameters; false on error.
