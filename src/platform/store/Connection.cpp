@@ -184,6 +184,11 @@ void Connection::closeWithoutCheckpoint() {
     sqlite3_db_config(handle_, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
 }
 
+void Connection::keepTheLogsPathAtClose() {
+    int persist = 1;
+    sqlite3_file_control(handle_, "main", SQLITE_FCNTL_PERSIST_WAL, &persist);
+}
+
 Statement* Connection::statement(const std::string& sql) {
     if (auto found = statements_.find(sql); found != statements_.end())
         return found->second.get();

@@ -102,13 +102,17 @@ Engine::~Engine() {
         }
     }
     // Closing copies the log into the file and deletes the log. Into a file another program
-    // changed, or from a log it cut short, that would write pages that are not the library's;
-    // left as they are, the next start says what is wrong with them.
+    // changed, or from a log it cut short or wrote, that would write pages that are not the
+    // library's: both are left as they are, and the next start says what is wrong with them. A log
+    // only taken from its path still holds the commits, so those go into the file, and whatever
+    // is at the log's path now is left alone.
     if (!fileChange_) {
         if (std::string change = watch_.whatChanged(); !change.empty())
             fileChange_ = std::move(change);
     }
-    if (fileChange_)
+    if (fileChange_ && watch_.onlyTheLogWasTakenAway())
+        connection_->keepTheLogsPathAtClose();
+    else if (fileChange_)
         connection_->closeWithoutCheckpoint();
 }
 

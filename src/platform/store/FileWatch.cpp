@@ -52,4 +52,11 @@ std::string FileWatch::whatChanged(Since since) const {
     return change;
 }
 
+bool FileWatch::onlyTheLogWasTakenAway() const {
+    if (!compare({}, library_, look(path_), Since::record).empty())
+        return false;
+    const Seen log = look(logPath_);
+    return log_.exists && (!log.exists || log.device != log_.device || log.inode != log_.inode);
+}
+
 } // namespace store::detail

@@ -25,6 +25,7 @@ struct FileChange {
     const char* name;
     std::function<void(const std::string& path)> apply;
     const char* expected; // what the refused write says happened
+    bool takesItAway;     // from its path, leaving the file the database has open as it was
 };
 
 const FileChange fileChanges[] = {
@@ -33,18 +34,18 @@ const FileChange fileChanges[] = {
          ASSERT_EQ(truncate(path.c_str(), static_cast<off_t>(std::filesystem::file_size(path) / 2)),
                    0);
      },
-     "was cut short \\(from [0-9]+ to [0-9]+ bytes\\)$"},
-    {"emptied", [](const std::string& path) { writeFile(path, ""); }, "was emptied$"},
+     "was cut short \\(from [0-9]+ to [0-9]+ bytes\\)$", false},
+    {"emptied", [](const std::string& path) { writeFile(path, ""); }, "was emptied$", false},
     {"deleted", [](const std::string& path) { std::filesystem::remove(path); },
-     "was deleted or moved away$"},
+     "was deleted or moved away$", true},
     {"moved away", [](const std::string& path) { std::filesystem::rename(path, path + ".moved"); },
-     "was deleted or moved away$"},
+     "was deleted or moved away$", true},
     {"replaced",
      [](const std::string& path) {
          writeFile(path + ".new", readFile(path));
          std::filesystem::rename(path + ".new", path);
      },
-     "was replaced by another file$"},
+     "was replaced by another file$", true},
     // The same size, written a second later than the library's own last write.
     {"overwritten",
      [](const std::string& path) {
@@ -57,7 +58,7 @@ const FileChange fileChanges[] = {
          times[1].tv_sec += 1;
          ASSERT_EQ(utimensat(AT_FDCWD, path.c_str(), times, 0), 0);
      },
-     "was written by another program$"},
+     "was written by another program$", false},
 };
 
 struct ChangedFile {
@@ -141,13 +142,28 @@ TEST_F(FileChanged, ALibraryOrLogChangedUnderTheDatabaseRefusesEveryWriteAndKeep
                                           file.suffix + "\" " + change.expected));
                 EXPECT_EQ(describe(*realm_), before);
             }
-            // Closing leaves what is at the library's path alone: no page of a log that is no
-            // longer the file's own goes into it.
+            const std::string log = path_ + "-wal";
+            const bool logThere = std::filesystem::exists(log);
+            const std::string logAtPath = logThere ? readFile(log) : "";
             const bool libraryThere = std::filesystem::exists(path_);
-            const std::string atPath = libraryThere ? readFile(path_) : "";
+            const std::string libraryAtPath = libraryThere ? readFile(path_) : "";
             store::Database::closeForTesting(path_);
-            EXPECT_EQ(std::filesystem::exists(path_), libraryThere);
-            EXPECT_TRUE(readFile(path_) == atPath);
+            // Closing leaves whatever is at the log's path alone, ...
+            EXPECT_EQ(std::filesystem::exists(log), logThere);
+            EXPECT_TRUE(readFile(log) == logAtPath);
+            if (file.suffix == std::string("-wal") && change.takesItAway) {
+                // ... copies the log it has open into the file when that still holds the
+                // commits, ...
+                std::filesystem::remove(log);
+                open();
+                EXPECT_EQ(describe(*realm_), before);
+                store::Database::closeForTesting(path_);
+            } else {
+                // ... and otherwise writes nothing into the library: no page of a log that is no
+                // longer the file's own, nor into a file that is not the library any more.
+                EXPECT_EQ(std::filesystem::exists(path_), libraryThere);
+                EXPECT_TRUE(readFile(path_) == libraryAtPath);
+            }
         }
     }
 }

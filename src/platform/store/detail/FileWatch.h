@@ -27,6 +27,9 @@ public:
     // What happened to the first file found changed since record(), naming it ("the library
     // \"…\" was deleted or moved away"); empty when neither was.
     std::string whatChanged(Since since = Since::record) const;
+    // Whether the library is as recorded and its log was only taken from its path (deleted, moved
+    // away or replaced), so the log the database has open still holds what it wrote.
+    bool onlyTheLogWasTakenAway() const;
 
 private:
     struct Seen {
