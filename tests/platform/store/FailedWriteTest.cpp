@@ -96,9 +96,14 @@ const Change changes[] = {
 class FailedWrites : public testing::Test {
 protected:
     void SetUp() override { installFillableDisk(); }
+    // So that a repeated run starts from a file of its own again.
+    void TearDown() override { store::Database::closeForTesting(path_); }
 
     void makeLibrary(const std::string& name) {
+        store::Database::closeForTesting(path_);
         path_ = testing_support::temporaryRoot() + "/" + name + ".sqlite";
+        for (const char* left : {"", "-wal", "-shm"})
+            std::filesystem::remove(path_ + left);
         open();
         auto user = std::make_shared<User>();
         realm_->write([&] {

@@ -89,6 +89,8 @@ protected:
     // that the file and its log both hold pages of it.
     void openLibrary(const std::string& name) {
         path_ = testing_support::temporaryRoot() + "/" + name + ".sqlite";
+        for (const char* left : {"", "-wal", "-shm", ".moved", "-wal.moved"})
+            std::filesystem::remove(path_ + left);
         open();
         realm_->write([&] {
             auto user = std::make_shared<User>();
