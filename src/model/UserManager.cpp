@@ -39,12 +39,17 @@ template <class Body> bool UserManager::save(Body&& body, std::source_location w
     const store::WriteResult result = realm->write(std::forward<Body>(body), where);
     if (result)
         return true;
-    if (!failureReported) {
+    // A changed file refuses every later write, and operations that have nothing to write end a
+    // run of failures, so that one is told of once for good.
+    if (result.fileChanged ? !fileChangeReported : !failureReported) {
         failureReported = true;
+        fileChangeReported = fileChangeReported || result.fileChanged;
         core::printLine("Could not save a change to the library \"" + realm->path() +
-                        "\": " + result.error + ". The change was undone.");
+                        "\": " + result.error +
+                        (result.fileChanged ? ". Nothing more is saved until the next start."
+                                            : ". The change was undone."));
         if (onWriteFailure)
-            onWriteFailure();
+            onWriteFailure(result.fileChanged ? result.error : std::string());
     }
     return false;
 }

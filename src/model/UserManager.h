@@ -22,7 +22,9 @@ namespace morvella {
 // notification (the screens redraw from the unchanged records) and returns false; the next
 // operation tries again. The user is told once per run of failures: one console line with
 // SQLite's reason and the library's path, then onWriteFailure. An operation whose writes all
-// commit ends the run, so a full disk does not report itself at every tap. (A single write may
+// commit ends the run, so a full disk does not report itself at every tap. Once another program
+// has deleted, replaced, cut short or written the library's file, every write is refused and the
+// records in memory stay as they are; that is told of once. (A single write may
 // commit on a full disk when it changes nothing, as clearing a flag already clear does.) Only
 // loadUser's writes still end the program: without its user record there is nothing to run.
 class UserManager {
@@ -53,8 +55,9 @@ public:
     const std::shared_ptr<store::Database> realm;
     std::shared_ptr<User> thisUser;
     // Called after the console line of the first failed write of a run (the screens show an
-    // alert).
-    std::function<void()> onWriteFailure;
+    // alert), with what another program did to the library's files when that is why (see
+    // store::WriteResult::fileChanged; told of once for the whole process), else empty.
+    std::function<void(const std::string& fileChange)> onWriteFailure;
 
 private:
     static std::optional<std::size_t> songIndex(const std::vector<std::shared_ptr<Song>>& songs,
@@ -72,6 +75,7 @@ private:
     bool finished(bool saved);
 
     bool failureReported = false;
+    bool fileChangeReported = false;
 };
 
 } // namespace morvella

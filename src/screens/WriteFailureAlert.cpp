@@ -2,14 +2,16 @@
 
 #include "platform/ui/AlertController.h"
 
+#include <cctype>
 #include <memory>
+#include <string>
 
 namespace morvella {
 
 void showWriteFailuresIn(ui::Window& window, UserManager& userManager) {
     const std::weak_ptr<ui::Window> shownIn =
         std::static_pointer_cast<ui::Window>(window.shared_from_this());
-    userManager.onWriteFailure = [shownIn] {
+    userManager.onWriteFailure = [shownIn](const std::string& fileChange) {
         const auto shown = shownIn.lock();
         if (!shown || !shown->rootViewController())
             return;
@@ -18,11 +20,18 @@ void showWriteFailuresIn(ui::Window& window, UserManager& userManager) {
             top = above;
         if (dynamic_cast<ui::AlertController*>(top) != nullptr)
             return;
-        auto alert = std::make_shared<ui::AlertController>(
-            "Could Not Save",
+        std::string message =
             "Your last change to the library could not be saved, so it was undone. The sound and "
-            "the rest of the app go on as before.",
-            ui::AlertControllerStyle::alert);
+            "the rest of the app go on as before.";
+        if (!fileChange.empty()) {
+            message = fileChange + " while Morvella was running. So that nothing is written into a "
+                                   "file that is no longer your library, nothing more is saved "
+                                   "until Morvella starts again: your set is kept in memory, as "
+                                   "you see it, until you quit.";
+            message[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(message[0])));
+        }
+        auto alert = std::make_shared<ui::AlertController>("Could Not Save", message,
+                                                           ui::AlertControllerStyle::alert);
         alert->addAction(std::make_shared<ui::AlertAction>("OK", ui::AlertActionStyle::standard));
         top->present(alert, true);
     };

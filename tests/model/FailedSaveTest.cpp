@@ -4,9 +4,13 @@
 #include "platform/store/FullDisk.h"
 #include "platform/store/SqliteQuery.h"
 
+#include <algorithm>
 #include <cstdio>
+#include <filesystem>
+#include <fstream>
 #include <functional>
 #include <gmock/gmock.h>
+#include <ostream>
 
 namespace morvella {
 namespace {
@@ -25,8 +29,9 @@ protected:
         LoadedLibrary::SetUp();
         addSongs({"A", "B", "C"});
         manager.realm->write([&] { manager.thisUser->songList[1]->isSelected = true; });
-        manager.onWriteFailure = [this] {
+        manager.onWriteFailure = [this](const std::string& fileChange) {
             ++alerts;
+            fileChanges.push_back(fileChange);
         };
     }
 
@@ -61,6 +66,7 @@ protected:
     }
 
     int alerts = 0;
+    std::vector<std::string> fileChanges; // what each alert was told another program did
 };
 
 const std::vector<std::string> notificationNames{notifications::reloadSetlistViewController,
@@ -148,9 +154,9 @@ TEST_F(FailedSave, APerSongLoopStopsAtTheFirstFailureAndKeepsWhatItCommitted) {
     // C selected too; the write to B's flag fails, as a statement does on a full disk.
     manager.realm->write([&] { manager.thisUser->songList[2]->isSelected = true; });
     manager.realm->write([&] { manager.thisUser->songList[0]->isSelected = true; });
-    ASSERT_EQ(store_test::executeSql(manager.realm->path(),
-                                     "CREATE TRIGGER full BEFORE UPDATE ON Song WHEN "
-                                     "OLD.name = 'B' BEGIN SELECT RAISE(ABORT, 'no room'); END"),
+    ASSERT_EQ(manager.realm->executeForTesting(
+                  "CREATE TRIGGER full BEFORE UPDATE ON Song WHEN "
+                  "OLD.name = 'B' BEGIN SELECT RAISE(ABORT, 'no room'); END"),
               "");
     PostRecorder recorder(notificationNames);
     EXPECT_FALSE(manager.selectSong(manager.allSongs()[0]));
@@ -173,6 +179,73 @@ TEST(FailedSaveDeathTest, AFailedWriteWhileLoadingStillEndsTheProgram) {
                  "Fatal error: Cannot write to the library .*library.sqlite.*: database or disk "
                  "is full: file UserManager.cpp");
 }
+
+} // namespace
+} // namespace morvella
+
+namespace morvella {
+namespace {
+
+// What another program does to the library's files while the app runs, and what the user is told.
+struct FilesChange {
+    const char* name;
+    std::function<void(const std::string& library)> apply;
+    const char* named;  // the file the alert names ...
+    const char* suffix; // ... at the library's path with this suffix ...
+    const char* what;   // ... and what happened to it
+};
+
+void PrintTo(const FilesChange& change, std::ostream* out) {
+    *out << change.name;
+}
+
+class FilesChangedUnderTheApp : public FailedSave,
+                                public ::testing::WithParamInterface<FilesChange> {};
+
+TEST_P(FilesChangedUnderTheApp, EveryLaterChangeIsRefusedTheUserIsToldOnceAndMemoryIsKept) {
+    const FilesChange& change = GetParam();
+    const std::string library = manager.realm->path();
+    // As a library used before this start: the file holds pages, and the log holds pages after.
+    ASSERT_EQ(manager.realm->executeForTesting("PRAGMA wal_checkpoint"), "");
+    ASSERT_TRUE(manager.moveSong(0, 1));
+    const auto before = inMemory();
+    core::ConsoleCapture console;
+    change.apply(library);
+
+    EXPECT_FALSE(manager.appendSong(makeSong("D", "E", manager.thisUser->patchList[4])));
+    EXPECT_FALSE(manager.selectSong(manager.allSongs()[2]));
+    // Having nothing to write ends an ordinary run of failures, but not this one.
+    EXPECT_TRUE(manager.deleteSong(makeSong("Unknown", "C", nullptr)));
+    EXPECT_FALSE(manager.setCrossfade(0.12f));
+    EXPECT_EQ(inMemory(), before);
+    EXPECT_EQ(alerts, 1);
+    EXPECT_THAT(fileChanges, ElementsAre(std::string(change.named) + " \"" + library +
+                                         change.suffix + "\" " + change.what));
+    const auto failures =
+        std::count_if(console.lines().begin(), console.lines().end(),
+                      [](const std::string& line) { return line.starts_with("Could not save"); });
+    EXPECT_EQ(failures, 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, FilesChangedUnderTheApp,
+    ::testing::Values(FilesChange{"LibraryDeleted",
+                                  [](const std::string& library) {
+                                      for (const char* suffix : {"", "-wal", "-shm"})
+                                          std::filesystem::remove(library + suffix);
+                                  },
+                                  "the library", "", "was deleted or moved away"},
+                      FilesChange{"LibraryEmptied",
+                                  [](const std::string& library) {
+                                      std::ofstream(library, std::ios::trunc);
+                                  },
+                                  "the library", "", "was emptied"},
+                      FilesChange{"LogEmptied",
+                                  [](const std::string& library) {
+                                      std::ofstream(library + "-wal", std::ios::trunc);
+                                  },
+                                  "the library's write-ahead log", "-wal", "was emptied"}),
+    [](const auto& tested) { return std::string(tested.param.name); });
 
 } // namespace
 } // namespace morvella

@@ -1,7 +1,10 @@
-// What a write and an open of the library cost: one committed one-field write transaction, and
-// opening a library file and reading from it, beside the same read through the SQLite C API alone.
+// What a write and an open of the library cost: one committed one-field write transaction, beside
+// the look at the library's files each write makes before it begins (so a write without it costs
+// the difference), and opening a library file and reading from it, beside the same read through
+// the SQLite C API alone.
 #include "platform/store/Store.h"
 #include "platform/store/TestRecords.h"
+#include "platform/store/detail/FileWatch.h"
 
 #include <benchmark/benchmark.h>
 #include <cstdlib>
@@ -67,6 +70,20 @@ void commitOneFieldWrite(benchmark::State& state) {
     store::Database::closeForTesting(path);
 }
 
+// What each write adds: looking whether the files are still the database's own, and taking them
+// as its own again after the commit.
+void fileCheckOfAWrite(benchmark::State& state) {
+    const std::string path = libraryWithSongs("commit", 100);
+    auto realm = store::Database::open(path, librarySchema()).database;
+    store::detail::FileWatch watch(path);
+    watch.record();
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(watch.whatChanged());
+        watch.record();
+    }
+    store::Database::closeForTesting(path);
+}
+
 void openAndRead(benchmark::State& state) {
     const std::string path =
         libraryWithSongs("open" + std::to_string(state.range(0)), static_cast<int>(state.range(0)));
@@ -102,6 +119,7 @@ void sqliteOpenAndReadOneRow(benchmark::State& state) {
 } // namespace
 
 BENCHMARK(commitOneFieldWrite)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(fileCheckOfAWrite)->Repetitions(5)->ReportAggregatesOnly(true);
 BENCHMARK(openAndRead)->Arg(0)->Arg(1000)->Repetitions(5)->ReportAggregatesOnly(true);
 BENCHMARK(sqliteOpenAndReadOneRow)->Arg(0)->Arg(1000)->Repetitions(5)->ReportAggregatesOnly(true);
 

@@ -125,10 +125,13 @@ std::unique_ptr<Connection> Connection::open(const std::string& path, bool creat
         return nullptr;
     // Another process (a person inspecting the file) may hold a lock for a moment.
     sqlite3_busy_timeout(connection->handle_, 2000);
-    // Pages are read through a memory map: a record's columns after its pictures are reached by
-    // walking the pictures' overflow pages, and copying each of those out costs more than the rest
-    // of the read. The process is the file's only writer, so the file never shrinks under the map.
-    connection->executeScript("PRAGMA mmap_size = 268435456");
+    // Pages are read with read(2), never through a memory map, and the connection holds the file
+    // for itself, which keeps the write-ahead log's index in this process's memory instead of a
+    // map of the "-shm" file: another program that cuts a mapped file short turns the next read
+    // of it into SIGBUS, where a read(2) only comes back short. Nothing else may open the file
+    // while the app runs, as the app holds its data folder for itself. The locking mode must be
+    // set before the first read of the file opens its log.
+    connection->executeScript("PRAGMA mmap_size = 0; PRAGMA locking_mode = EXCLUSIVE");
     return connection;
 }
 
@@ -175,6 +178,15 @@ Connection::~Connection() {
 
 bool Connection::isReadOnly() const {
     return sqlite3_db_readonly(handle_, "main") == 1;
+}
+
+void Connection::closeWithoutCheckpoint() {
+    sqlite3_db_config(handle_, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+}
+
+void Connection::keepTheLogsPathAtClose() {
+    int persist = 1;
+    sqlite3_file_control(handle_, "main", SQLITE_FCNTL_PERSIST_WAL, &persist);
 }
 
 Statement* Connection::statement(const std::string& sql) {

@@ -87,6 +87,10 @@ void Database::closeForTesting(const std::string& path) {
     database->engine_.reset();
 }
 
+std::string Database::executeForTesting(const std::string& sql) {
+    return engine().executeForTesting(sql);
+}
+
 Database::Database(std::string path, std::unique_ptr<detail::Engine> engine)
     : path_(std::move(path)), engine_(std::move(engine)) {
 }

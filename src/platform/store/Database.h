@@ -47,8 +47,15 @@ struct OpenResult {
 // Every opener of the same path in the process gets the same Database (one connection, one object
 // per stored record). It stays open until the process exits through std::exit or a return from
 // main, which closes it cleanly: SQLite copies the log into the file and removes it (tests:
-// closeForTesting). The process is the file's only writer: records are not reloaded when another
-// process changes it.
+// closeForTesting).
+//
+// The process is the file's only reader and writer: its connection reads pages with read(2),
+// never through a memory map, and holds the file for itself (the write-ahead log's index is in
+// memory; no "-shm" file is used), so a file another program cuts short gives errors, never a
+// signal. Records are not reloaded when another program changes the file; instead each write
+// first looks whether the library or its log was deleted, moved away, replaced, cut short or
+// written since the last write, and if so refuses it and every later one (WriteResult::
+// fileChanged), keeping memory as it is. A BLOB the changed file no longer gives reads as empty.
 //
 // Writes: write() runs its body as one synchronous, atomic transaction and commits it before it
 // returns. When SQLite cannot begin it, run one of its statements or commit it (a full disk, an
@@ -73,6 +80,10 @@ public:
     // Tests: closes the database of this path; its records become invalidated and any handle to it
     // ends the program when used. The next open() loads the file afresh.
     static void closeForTesting(const std::string& path);
+    // Tests: runs SQL that may hold several statements on the database's own connection, past its
+    // records (the file holds its connection's lock for itself, so no other connection can), and
+    // takes the files as it leaves them as the database's own. SQLite's error text, or empty.
+    std::string executeForTesting(const std::string& sql);
 
     ~Database();
     Database(const Database&) = delete;

@@ -18,6 +18,12 @@ std::string describe(const Object& record) {
 WriteResult Engine::beginWrite(std::source_location where) {
     if (transaction_)
         core::fatalError("a write transaction is already open", where);
+    if (!fileChange_) {
+        if (std::string change = watch_.whatChanged(); !change.empty())
+            fileChange_ = std::move(change);
+    }
+    if (fileChange_)
+        return {false, *fileChange_, true};
     transaction_.emplace(*connection_);
     if (!transaction_->begin()) {
         std::string error = connection_->lastError();
@@ -28,13 +34,15 @@ WriteResult Engine::beginWrite(std::source_location where) {
 }
 
 WriteResult Engine::endWrite() {
-    if (failure_)
-        return rollBack(*std::exchange(failure_, std::nullopt));
+    // A value the body read may have found the file changed; then nothing of it is committed.
+    if (failure_ || fileChange_)
+        return rollBack(std::exchange(failure_, std::nullopt).value_or(""));
     if (!transaction_->commit())
         return rollBack(connection_->lastError());
     transaction_.reset();
     undoLog_.clear();
     ++committedWrites_;
+    watch_.record();
     return {};
 }
 
@@ -45,13 +53,29 @@ WriteResult Engine::rollBack(std::string error) {
         (*undo)();
     // The log may hold the last references to records that were stored in this write.
     undoLog_.clear();
-    return {false, std::move(error)};
+    if (!fileChange_) {
+        // A write that failed part-way may have grown and written the log itself, so only what
+        // no write of ours does counts here.
+        std::string change = watch_.whatChanged(FileWatch::Since::ownWrite);
+        if (change.empty()) {
+            watch_.record();
+            return {false, std::move(error)};
+        }
+        fileChange_ = std::move(change);
+    }
+    return {false, *fileChange_, true};
 }
 
 void Engine::abandonWrite(const std::string& reason, std::source_location where) {
     transaction_.reset(); // rolls back: nothing of the body reaches the file
     core::fatalError("a write transaction was abandoned (" + reason + ") in \"" + path_ + "\"",
                      where);
+}
+
+std::string Engine::executeForTesting(const std::string& sql) {
+    std::string error = connection_->executeScript(sql) ? "" : connection_->lastError();
+    watch_.record();
+    return error;
 }
 
 void Engine::requireWrite(const char* operation, std::source_location where) const {

@@ -1,4 +1,4 @@
-#include "platform/core/Fatal.h"
+#include "platform/core/Console.h"
 #include "platform/store/Field.h"
 #include "platform/store/detail/Engine.h"
 #include "platform/store/detail/FileCheck.h"
@@ -83,11 +83,12 @@ std::unique_ptr<Engine> Engine::open(const std::string& path, const Schema& sche
         error = prefix + "it cannot be read: " + message;
         return nullptr;
     }
+    engine->watch_.record();
     return engine;
 }
 
 Engine::Engine(std::string path, const Schema& schema, std::unique_ptr<Connection> connection)
-    : path_(std::move(path)), schema_(schema), connection_(std::move(connection)) {
+    : path_(std::move(path)), schema_(schema), connection_(std::move(connection)), watch_(path_) {
     prepareTables();
 }
 
@@ -100,6 +101,19 @@ Engine::~Engine() {
             row->invalidated_ = true;
         }
     }
+    // Closing copies the log into the file and deletes the log. Into a file another program
+    // changed, or from a log it cut short or wrote, that would write pages that are not the
+    // library's: both are left as they are, and the next start says what is wrong with them. A log
+    // only taken from its path still holds the commits, so those go into the file, and whatever
+    // is at the log's path now is left alone.
+    if (!fileChange_) {
+        if (std::string change = watch_.whatChanged(); !change.empty())
+            fileChange_ = std::move(change);
+    }
+    if (fileChange_ && watch_.onlyTheLogWasTakenAway())
+        connection_->keepTheLogsPathAtClose();
+    else if (fileChange_)
+        connection_->closeWithoutCheckpoint();
 }
 
 void Engine::prepareTables() {
@@ -227,16 +241,23 @@ Value Engine::readDeferred(const Object& owner, const ScalarField& field) {
     const Table& table = tableOf(owner, std::source_location::current());
     Statement* read = connection_->statement(table.readColumn[field.index_]);
     std::optional<Value> value;
-    if (read == nullptr ||
-        !read->query(
-            {Value{owner.id_}},
-            [&](const Row& row) { value = row.value(0, field.column(), field.nullable()); }) ||
-        !value) {
-        core::fatalError("Cannot read " + owner.typeName() + "." + field.name() +
-                         " from the library \"" + path_ +
-                         "\": " + (value ? connection_->lastError() : "its row is gone"));
+    const bool queried = read != nullptr && read->query({Value{owner.id_}}, [&](const Row& row) {
+        value = row.value(0, field.column(), field.nullable());
+    });
+    if (queried && value)
+        return std::move(*value);
+    // The record is stored, so its row was in the file: another program has changed the file.
+    const std::string reason = queried ? "its row is gone" : connection_->lastError();
+    if (!fileChange_) {
+        std::string change = watch_.whatChanged();
+        fileChange_ = change.empty() ? "the library \"" + path_ +
+                                           "\" was changed by another program (" + reason + ")"
+                                     : change;
+        core::printLine("Cannot read " + owner.typeName() + "." + field.name() +
+                        " from the library \"" + path_ + "\": " + reason + "; " + *fileChange_ +
+                        ". It is shown as empty, and no change is saved from now on.");
     }
-    return std::move(*value);
+    return field.nullable() ? Value{} : Value{Bytes{}};
 }
 
 void Engine::readEveryDeferredField(const Object& record) {

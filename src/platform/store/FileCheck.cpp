@@ -69,7 +69,7 @@ std::string notItsOwn(const std::string& path, const std::string& reason) {
 // them. The file format links no log to its database, so this rests on what SQLite's own log
 // always keeps to: the file is in write-ahead mode, the page sizes agree, a file without
 // auto-vacuum (this app never shrinks its library) is never made smaller, and pages past the
-// file's end come from the log (which also keeps a made-up size from taking all memory).
+// file's end come from the log, and a file shorter than that was cut short.
 std::string applyLog(const std::string& path, const WriteAheadLog& log,
                      std::vector<unsigned char>& image) {
     std::ifstream file(path, std::ios::binary);
@@ -78,8 +78,12 @@ std::string applyLog(const std::string& path, const WriteAheadLog& log,
     image.assign(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
     if (file.bad())
         return "it cannot be read";
-    if (image.empty())
-        return notItsOwn(path, "the file is empty");
+    // The log is checked before this, so a file the log cannot be made from is the one named.
+    const std::string logPath = path + "-wal";
+    if (image.empty()) {
+        return "it is empty, while the write-ahead log \"" + logPath +
+               "\" beside it holds changes to it (it was emptied or replaced)";
+    }
     if (image.size() < databaseHeaderSize ||
         std::memcmp(image.data(), "SQLite format 3", 16) != 0 || image[18] != 2 || image[19] != 2) {
         return notItsOwn(path, "the file is not in write-ahead mode");
@@ -96,9 +100,16 @@ std::string applyLog(const std::string& path, const WriteAheadLog& log,
         return notItsOwn(path, "it would cut the file from " + std::to_string(filePages) + " to " +
                                    std::to_string(log.committedPages()) + " pages");
     }
-    if (std::size_t{log.committedPages()} * pageSize > image.size() + log.fileSize()) {
-        return notItsOwn(path, "it would make the file " + std::to_string(log.committedPages()) +
-                                   " pages long, more than the two hold");
+    // Pages past the file's end are new pages the log holds; a page that neither holds was cut off
+    // the file. The first missing page ends the loop, so a made-up size can neither make it long
+    // nor take all memory below.
+    for (std::size_t page = filePages + 1; page <= log.committedPages(); ++page) {
+        if (!log.holdsPage(static_cast<std::uint32_t>(page))) {
+            return "it was cut short: it holds " + std::to_string(image.size()) +
+                   " bytes, and the write-ahead log \"" + logPath + "\" beside it needs " +
+                   std::to_string(std::size_t{log.committedPages()} * pageSize) +
+                   " (or the log is another library's)";
+        }
     }
     log.applyTo(image);
     // The image is read without a log of its own.

@@ -133,6 +133,10 @@ std::string foreignLog() {
     return readFile(other + "-wal");
 }
 
+void addOneSong(store::Database& realm) {
+    realm.write([&] { realm.objects<User>()[0]->songList.append(makeSong("one more")); });
+}
+
 using Maker = std::function<void(const std::string&)>;
 
 // A library changed by `sql` once it is made.
@@ -264,6 +268,23 @@ TEST(StoreFiles, ABadFileIsRefusedNamingItAndLeftByteForByte) {
          "is not its own \\(the file is not in write-ahead mode\\)$"},
         {"log-without-a-file", withForeignLog([](const std::string&) {}),
          "is not its own \\(there is no file\\)$"},
+        // The log is the file's own; the file is what another program changed.
+        {"emptied-beside-its-log",
+         [](const std::string& path) {
+             makeLibrary(path);
+             killedAfter(path, addOneSong);
+             writeFile(path, "");
+         },
+         "^Cannot open the library \"[^\"]*\": it is empty, while the write-ahead log "
+         "\".*-wal\" beside it holds changes to it"},
+        {"cut-short-beside-its-log",
+         [](const std::string& path) {
+             makeLibrary(path);
+             killedAfter(path, addOneSong);
+             std::filesystem::resize_file(path, std::filesystem::file_size(path) / 2);
+         },
+         "^Cannot open the library \"[^\"]*\": it was cut short: it holds [0-9]+ bytes, and "
+         "the write-ahead log \".*-wal\" beside it needs [0-9]+"},
         {"not-a-log",
          [](const std::string& path) {
              makeLibrary(path);

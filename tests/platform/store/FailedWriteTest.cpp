@@ -4,6 +4,7 @@
 #include "platform/store/TestRecords.h"
 #include "support/TestEnvironment.h"
 
+#include <filesystem>
 #include <functional>
 #include <gtest/gtest.h>
 #include <sqlite3.h>
@@ -12,10 +13,6 @@
 using namespace store_test;
 
 namespace {
-
-void execute(const std::string& path, const std::string& sql) {
-    EXPECT_EQ(executeSql(path, sql), "");
-}
 
 std::string nameOf(const std::shared_ptr<Patch>& patch) {
     return patch ? patch->name.get() : "-";
@@ -99,9 +96,14 @@ const Change changes[] = {
 class FailedWrites : public testing::Test {
 protected:
     void SetUp() override { installFillableDisk(); }
+    // So that a repeated run starts from a file of its own again.
+    void TearDown() override { store::Database::closeForTesting(path_); }
 
     void makeLibrary(const std::string& name) {
+        store::Database::closeForTesting(path_);
         path_ = testing_support::temporaryRoot() + "/" + name + ".sqlite";
+        for (const char* left : {"", "-wal", "-shm"})
+            std::filesystem::remove(path_ + left);
         open();
         auto user = std::make_shared<User>();
         realm_->write([&] {
@@ -152,7 +154,7 @@ protected:
                        "WHERE (SELECT count(*) FROM changes) >= (SELECT n FROM failAt); END;";
             }
         }
-        execute(path_, sql);
+        EXPECT_EQ(realm_->executeForTesting(sql), "");
     }
     void stopFailing() {
         std::string sql = "DROP TABLE failAt; DROP TABLE changes;";
@@ -160,7 +162,7 @@ protected:
             for (const char* operation : operations)
                 sql += std::string("DROP TRIGGER \"fail") + table + operation + "\";";
         }
-        execute(path_, sql);
+        EXPECT_EQ(realm_->executeForTesting(sql), "");
     }
 
     std::string path_;
@@ -250,18 +252,30 @@ TEST_F(FailedWrites, RecordsComeBackAsTheVeryObjectsAndNewOnesCanBeStoredAgain) 
 }
 
 TEST_F(FailedWrites, AWriteThatCannotBeginRunsNothingAndSaysWhy) {
-    makeLibrary("locked");
+    makeLibrary("cannot-begin");
     const std::string before = describe(*realm_);
-    sqlite3* other = nullptr;
-    sqlite3_open(path_.c_str(), &other);
-    sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
+    // A transaction left open on the connection keeps the write's own from beginning.
+    ASSERT_EQ(realm_->executeForTesting("BEGIN"), "");
     bool ran = false;
-    // Waits out the busy timeout, then fails.
     const store::WriteResult result = realm_->write([&] { ran = true; });
-    sqlite3_close(other);
+    ASSERT_EQ(realm_->executeForTesting("COMMIT"), "");
     EXPECT_FALSE(ran);
-    EXPECT_EQ(result.error, "database is locked");
+    EXPECT_EQ(result.error, "cannot start a transaction within a transaction");
+    EXPECT_FALSE(result.fileChanged);
     EXPECT_FALSE(realm_->isInWriteTransaction());
     EXPECT_EQ(describe(*realm_), before);
     EXPECT_TRUE(realm_->write([&] { user_->crossFade = 0.2f; }));
+}
+
+TEST_F(FailedWrites, NoOtherConnectionCanTakeTheFileFromTheDatabase) {
+    makeLibrary("held");
+    sqlite3* other = nullptr;
+    sqlite3_open(path_.c_str(), &other);
+    sqlite3_busy_timeout(other, 0);
+    EXPECT_EQ(sqlite3_exec(other, "SELECT count(*) FROM Song", nullptr, nullptr, nullptr),
+              SQLITE_BUSY);
+    EXPECT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_BUSY);
+    EXPECT_TRUE(realm_->write([&] { user_->crossFade = 0.2f; }));
+    sqlite3_close(other);
+    EXPECT_FALSE(std::filesystem::exists(path_ + "-shm"));
 }

@@ -4,6 +4,7 @@
 #include "platform/store/Schema.h"
 #include "platform/store/WriteResult.h"
 #include "platform/store/detail/Connection.h"
+#include "platform/store/detail/FileWatch.h"
 #include "platform/store/detail/Transaction.h"
 
 #include <cstdint>
@@ -65,7 +66,10 @@ public:
                          const Object& target);
     void moveListEntry(const Object& owner, const ListField& field, std::size_t from,
                        std::size_t to);
-    // The value of a field whose reading was deferred at load; a failure ends the program.
+    std::string executeForTesting(const std::string& sql);
+    // The value of a field whose reading was deferred at load. When the file no longer gives it
+    // (another program changed the file) it reads as empty (null when nullable), says so once on
+    // the console, and later writes are refused.
     Value readDeferred(const Object& owner, const ScalarField& field);
 
 private:
@@ -94,6 +98,9 @@ private:
     // write as failed.
     void run(const std::string& sql, std::initializer_list<Value> parameters);
     void run(const std::string& sql, std::span<const Value> parameters);
+    // Undoes the write in memory. The files as it left them become the database's own, unless
+    // another program deleted, replaced or shortened them: then the result says so, and every
+    // later write is refused.
     WriteResult rollBack(std::string error);
     void removeFromLinksAndLists(const std::shared_ptr<Object>& record, std::type_index type);
     // Before a record leaves: its reads must not need the file any more.
@@ -108,6 +115,8 @@ private:
     std::optional<std::string> failure_; // SQLite's error text of the write's failed statement
     std::vector<std::function<void()>> undoLog_;
     std::uint64_t committedWrites_ = 0;
+    FileWatch watch_;
+    std::optional<std::string> fileChange_; // what another program did to the files, once seen
 };
 
 } // namespace store::detail

@@ -24,6 +24,8 @@ public:
     // The database's size in pages after the last commit.
     std::uint32_t committedPages() const { return committedPages_; }
     std::size_t fileSize() const { return bytes_.size(); }
+    // Whether a commit wrote the page (numbered from 1).
+    bool holdsPage(std::uint32_t page) const { return pages_.contains(page); }
     // Writes the last committed version of each page into `image` (the database file's bytes) and
     // gives it the committed size.
     void applyTo(std::vector<unsigned char>& image) const;
