@@ -1,8 +1,8 @@
 // The real app with one damaged pad file in its bundle keeps playing the others.
 
+#include "catalogue/CatalogueNames.h"
 #include "e2e/Recordings.h"
 #include "e2e/RunningApp.h"
-#include "model/PatchesManager.h"
 #include "support/TestEnvironment.h"
 
 #include <chrono>
@@ -69,7 +69,7 @@ TEST(DamagedPadEndToEnd, TheDamagedKeyIsSilentAndTheNextKeyPlays) {
             GTEST_SKIP() << tool << " is not installed";
     }
     const fs::path folder = testing_support::temporaryRoot();
-    const std::string patch = morvella::PatchesManager().names[0];
+    const std::string patch(morvella::catalogue::patchNames[0]);
     AppLaunch launch;
     launch.binary = appWithDamagedPad(folder / "app", patch + "_C.mp3");
     RunningApp app(folder.string(), {}, launch);

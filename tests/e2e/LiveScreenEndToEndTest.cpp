@@ -1,11 +1,11 @@
 // The real app under Xvfb, with its own D-Bus session and its sound recorded to a file.
 
+#include "catalogue/CatalogueNames.h"
 #include "e2e/PadMatch.h"
 #include "e2e/Processes.h"
 #include "e2e/Recordings.h"
 #include "e2e/RunningApp.h"
 #include "model/KeyNames.h"
-#include "model/PatchesManager.h"
 #include "support/TestEnvironment.h"
 
 #include <QColor>
@@ -95,7 +95,7 @@ TEST(LiveScreenEndToEnd, AClickedKeyPlaysSlotOnesPadInThatKeyAndLightsIt) {
 
     ASSERT_TRUE(app.waitUntilShown());
     ASSERT_TRUE(clickKeyC(app));
-    const std::string patch = morvella::PatchesManager().names[0];
+    const std::string patch(morvella::catalogue::patchNames[0]);
     const auto padInC = decodeForMixer(resources + "/audio/" + patch + "_C.mp3", 48000);
     const auto padInD = decodeForMixer(resources + "/audio/" + patch + "_D.mp3", 48000);
     // Where slot one's pad in C starts in the recording, then the end of its fade-in there.
@@ -182,7 +182,7 @@ TEST_P(ScaledScreens, TheWindowFitsEveryTabAndKeyIsReachableWhereItIsShown) {
     EXPECT_EQ(app.terminate(), 0);
     // Slot one's pad in C, wherever in its fade-in the recording caught it.
     const Recording recording = readFloatWav(app.recordingPath());
-    const std::string patch = morvella::PatchesManager().names[0];
+    const std::string patch(morvella::catalogue::patchNames[0]);
     const auto padInC = decodeForMixer(resources + "/audio/" + patch + "_C.mp3", 48000);
     const auto padInD = decodeForMixer(resources + "/audio/" + patch + "_D.mp3", 48000);
     EXPECT_GT(shapeWhereItFits(recording, padInC), 0.99);

@@ -4,7 +4,7 @@
 
 #include "e2e/PadMatch.h"
 
-#include "model/PatchesManager.h"
+#include "catalogue/CatalogueNames.h"
 
 #include <cmath>
 #include <gtest/gtest.h>
@@ -48,7 +48,7 @@ Recording fadedIn(const std::vector<float>& pad, const FadeIn& fade, unsigned se
 }
 
 TEST(PadMatch, FindsThePadWhereverItsFadeInLandedAndTellsItFromAnother) {
-    const std::string patch = morvella::PatchesManager().names[0];
+    const std::string patch(morvella::catalogue::patchNames[0]);
     const auto padInC = decodeForMixer(resources + "/audio/" + patch + "_C.mp3", 48000);
     const auto padInD = decodeForMixer(resources + "/audio/" + patch + "_D.mp3", 48000);
     const FadeIn fades[] = {
