@@ -112,11 +112,10 @@ QByteArray borrowed(const std::vector<std::uint8_t>& encoded) {
 std::optional<Image> Image::Impl::fromPng(QByteArray png) {
     // Set before the first picture is made, so before any decode: the pictures within the bound
     // fit it, and a decoder that would allocate more for whatever reason stops.
-    static const bool decodesLimited = [] {
+    [[maybe_unused]] static const bool decodesLimited = [] {
         QImageReader::setAllocationLimit(maxDecodeMegabytes);
         return true;
     }();
-    (void)decodesLimited;
     const auto size = headerSize(png);
     if (!size)
         return std::nullopt;

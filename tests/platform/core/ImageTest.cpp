@@ -99,7 +99,8 @@ TEST(ImageTest, APictureLargerThanTheAppDrawsIsRefusedByItsHeader) {
     };
     for (const auto& size : cases) {
         SCOPED_TRACE(std::to_string(size.width) + " x " + std::to_string(size.height));
-        const auto png = testing_support::pictureBomb(size.width, size.height, 1);
+        // The header alone: no picture data.
+        const auto png = testing_support::pictureBomb(size.width, size.height, 0);
         const auto image = core::Image::fromData(png);
         EXPECT_EQ(image.has_value(), !size.refused);
         EXPECT_EQ(core::Image::pngSize(png).has_value(), !size.refused);

@@ -147,8 +147,9 @@ TEST_F(DrawingTest, APictureMadeInCodeStaysWithinTheBoundOfDecodedPictures) {
         EXPECT_LE(image.scale(), testCase.scale);
         EXPECT_NEAR(image.size().width, testCase.points.width, 1 / image.scale());
         EXPECT_NEAR(image.size().height, testCase.points.height, 1 / image.scale());
-        if (&testCase == &cases[0])
+        if (&testCase == &cases[0]) {
             EXPECT_EQ(image.scale(), 3);
+        }
         if (width * height < 1'000'000) {
             auto view = std::make_shared<ImageView>(image);
             view->setFrame(makeRect(0, 100, 100, 100));
