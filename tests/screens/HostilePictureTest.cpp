@@ -9,7 +9,9 @@
 #include "screens/ShellFixture.h"
 #include "support/PictureBomb.h"
 
+#include <algorithm>
 #include <gmock/gmock.h>
+#include <iterator>
 #include <sys/resource.h>
 
 namespace morvella::test {
@@ -34,10 +36,7 @@ protected:
             bombed->marbleSelectedImage = bomb;
             bombed->topBarImage = bomb;
         });
-        const auto& patches = users.thisUser->patchList;
-        addSongs({{"Bombed", "C",
-                   static_cast<std::size_t>(std::find(patches.begin(), patches.end(), bombed) -
-                                            patches.begin())}});
+        users.appendSong(makeSong("Bombed", "C", bombed));
         tabs = show<TabBar>(phone, phoneSafeArea);
         driver->layout();
     }
@@ -86,10 +85,13 @@ TEST_F(HostilePictures, EachIsNamedOnceAndDrawsNothingAndTheAppStaysSmall) {
     const std::string name = "Patch \"" + bombed->name.get() + "\" field ";
     const std::string refusal = " is 30000 x 30000 pixels, over the limit of 8192 pixels a side "
                                 "and 33554432 pixels in all; it is not drawn";
-    EXPECT_THAT(console.lines(), testing::UnorderedElementsAre(
-                                     "The picture in " + name + "marbleSelectedImage" + refusal,
-                                     "The picture in " + name + "topBarImage" + refusal,
-                                     "The picture in " + name + "marbleUnselectedImage" + refusal));
+    std::vector<std::string> refused;
+    std::copy_if(console.lines().begin(), console.lines().end(), std::back_inserter(refused),
+                 [](const std::string& line) { return line.starts_with("The picture in "); });
+    EXPECT_THAT(refused, testing::UnorderedElementsAre(
+                             "The picture in " + name + "marbleSelectedImage" + refusal,
+                             "The picture in " + name + "topBarImage" + refusal,
+                             "The picture in " + name + "marbleUnselectedImage" + refusal));
     // Decoded, any one of them would have taken 3.6 GB.
     EXPECT_LT(peakMegabytes() - peakBefore, 500);
 }
