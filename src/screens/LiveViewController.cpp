@@ -5,6 +5,7 @@
 #include "platform/ui/ImpactFeedbackGenerator.h"
 #include "screens/ImageCrossFader.h"
 #include "screens/PadsPacksCell.h"
+#include "screens/PatchPicture.h"
 #include "screens/TopBarHeight.h"
 
 #include <algorithm>
@@ -79,8 +80,8 @@ LiveViewController::marblePicture(const std::shared_ptr<Patch>& patch) const {
         return std::nullopt;
     const auto& current = selectionManager.currentPatch();
     const bool isCurrent = current && current->name.get() == patch->name.get();
-    return ui::Image::fromData(isCurrent ? patch->marbleSelectedImage.get()
-                                         : patch->marbleUnselectedImage.get());
+    return patchPicture(*patch,
+                        isCurrent ? patch->marbleSelectedImage : patch->marbleUnselectedImage);
 }
 
 void LiveViewController::setUpMarbles() {

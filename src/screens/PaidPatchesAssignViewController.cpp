@@ -2,6 +2,7 @@
 
 #include "model/Notifications.h"
 #include "platform/ui/NavigationController.h"
+#include "screens/PatchPicture.h"
 #include "screens/PurchasedPadsCell.h"
 #include "screens/SlotViewController.h"
 
@@ -69,7 +70,7 @@ PaidPatchesAssignViewController::cellForRowAt(ui::TableView& table,
     if (row >= patches.size())
         return cell;
     const Patch& patch = *patches[row];
-    cell->patchImage->setImage(ui::Image::fromData(patch.marbleUnselectedImage.get()));
+    cell->patchImage->setImage(patchPicture(patch, patch.marbleUnselectedImage));
     cell->courseName->setText(patch.name);
     // Set on every use, so a reused cell never keeps another patch's words.
     cell->descriptionText->setText(patchesManager.descriptionFor(patch.name));

@@ -5,6 +5,7 @@
 #include "platform/ui/ImpactFeedbackGenerator.h"
 #include "platform/ui/Screen.h"
 #include "screens/NewSongVC.h"
+#include "screens/PatchPicture.h"
 #include "screens/ScreenFonts.h"
 #include "screens/SetlistCell.h"
 #include "screens/TopBarHeight.h"
@@ -167,7 +168,7 @@ SetlistViewController::cellForRowAt(ui::TableView& table, const ui::IndexPath& i
     cell->keyLbl->setText(song.key);
     // The ringless marble, also for the selected song.
     const auto patch = song.patch.get();
-    cell->marbleImageView->setImage(patch ? ui::Image::fromData(patch->marbleUnselectedImage.get())
+    cell->marbleImageView->setImage(patch ? patchPicture(*patch, patch->marbleUnselectedImage)
                                           : std::nullopt);
     cell->setShowsReorderControl(true);
     cell->setIndentationLevel(10);

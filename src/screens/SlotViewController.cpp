@@ -5,6 +5,7 @@
 #include "platform/ui/Font.h"
 #include "platform/ui/ImpactFeedbackGenerator.h"
 #include "playback/SelectionManager.h"
+#include "screens/PatchPicture.h"
 
 namespace morvella {
 namespace {
@@ -75,8 +76,8 @@ SlotViewController::marblePicture(const std::shared_ptr<Patch>& patch) const {
         return std::nullopt;
     const auto& current = SelectionManager::shared().currentPatch();
     const bool isCurrent = current && current->name.get() == patch->name.get();
-    return ui::Image::fromData(isCurrent ? patch->marbleSelectedImage.get()
-                                         : patch->marbleUnselectedImage.get());
+    return patchPicture(*patch,
+                        isCurrent ? patch->marbleSelectedImage : patch->marbleUnselectedImage);
 }
 
 void SlotViewController::showSlotPictures() {

@@ -1,6 +1,7 @@
 #include "screens/TopBarPictures.h"
 
 #include "platform/ui/Constraint.h"
+#include "screens/PatchPicture.h"
 
 #include <algorithm>
 
@@ -12,7 +13,7 @@ TopBarPictures::dissolveToSelection(ui::View& bar, const SelectionManager& selec
     std::optional<ui::Image> chosen;
     const auto& patch = selection.currentPatch();
     if (patch && selection.currentKey()) {
-        chosen = ui::Image::fromData(patch->topBarImage.get());
+        chosen = patchPicture(*patch, patch->topBarImage);
     } else {
         chosen = ui::Image::named("Viz_OFF");
     }

@@ -1,5 +1,7 @@
 #include "platform/core/FolderLock.h"
 
+#include "platform/core/detail/FileReplace.h"
+
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
@@ -13,7 +15,7 @@ namespace core {
 namespace {
 
 // The folders this process holds, by canonical path. flock() locks belong to an open file
-// description, so a second open of the same file by this process would find it locked.
+// description, so a second open of the same folder by this process would find it locked.
 std::map<std::string, int>& heldLocks() {
     static std::map<std::string, int> held;
     return held;
@@ -24,18 +26,17 @@ std::map<std::string, int>& heldLocks() {
 FolderLock lockFolder(const std::string& folder) {
     static std::mutex guard;
     const std::scoped_lock locked(guard);
-    std::error_code error;
-    std::filesystem::create_directories(folder, error);
+    std::error_code error = makePrivateFolders(folder);
     if (error)
         return {FolderLock::Outcome::failed, "cannot make the folder: " + error.message()};
     const std::string canonical = std::filesystem::weakly_canonical(folder, error).string();
     if (heldLocks().contains(canonical))
         return {FolderLock::Outcome::taken, {}};
 
-    const std::string path = canonical + "/.lock";
-    const int descriptor = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    const int descriptor = ::open(canonical.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (descriptor < 0)
-        return {FolderLock::Outcome::failed, "cannot open " + path + ": " + std::strerror(errno)};
+        return {FolderLock::Outcome::failed,
+                "cannot open " + canonical + ": " + std::strerror(errno)};
     int status = 0;
     do {
         status = ::flock(descriptor, LOCK_EX | LOCK_NB);
@@ -45,7 +46,8 @@ FolderLock lockFolder(const std::string& folder) {
         ::close(descriptor);
         if (cause == EWOULDBLOCK)
             return {FolderLock::Outcome::inUse, {}};
-        return {FolderLock::Outcome::failed, "cannot lock " + path + ": " + std::strerror(cause)};
+        return {FolderLock::Outcome::failed,
+                "cannot lock " + canonical + ": " + std::strerror(cause)};
     }
     // Kept open for the life of the process: closing it would let the lock go.
     heldLocks().emplace(canonical, descriptor);

@@ -18,7 +18,8 @@ struct Image::Impl {
 
     // The pixels, decoded on first use. Screens make many pictures that are not drawn at once (a
     // key's lit tile until the key is pressed), and decoding is most of what a picture costs; the
-    // header has already been read, so only data damaged past it decodes to a transparent picture.
+    // header has already been read, so only data damaged past it, or pixels over the decode's
+    // allocation limit, give a transparent picture (of one pixel, stretched where drawn).
     const QImage& image() const;
 
     // The PNG bytes the image comes from: encoding the same picture again would only cost time

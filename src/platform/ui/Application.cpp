@@ -9,6 +9,7 @@
 #include "platform/media/ScreenSaver.h"
 #include "platform/ui/detail/FatalAlert.h"
 #include "platform/ui/detail/InstanceGate.h"
+#include "platform/ui/detail/PrivateFiles.h"
 
 #include <QApplication>
 #include <QDir>
@@ -25,6 +26,8 @@ namespace {
 
 // A later start that found the library held by a start that does not answer (EX_TEMPFAIL).
 constexpr int libraryInUseStatus = 75;
+// No folder for the library and settings could be found (EX_CONFIG).
+constexpr int noFoldersStatus = 78;
 
 int signalPipe[2] = {-1, -1};
 
@@ -34,7 +37,8 @@ void onTerminationSignal(int signalNumber) {
     [[maybe_unused]] auto written = ::write(signalPipe[1], &byte, 1);
 }
 
-// SIGINT and SIGTERM end the event loop, so the app closes as cleanly as from its window.
+// SIGINT, SIGTERM and SIGHUP (its terminal closed) end the event loop, so the app closes as
+// cleanly as from its window.
 void quitOnTerminationSignals(QObject* parent) {
     if (::socketpair(AF_UNIX, SOCK_STREAM, 0, signalPipe) != 0)
         return;
@@ -50,6 +54,10 @@ void quitOnTerminationSignals(QObject* parent) {
     action.sa_flags = SA_RESTART;
     sigaction(SIGINT, &action, nullptr);
     sigaction(SIGTERM, &action, nullptr);
+    // Started with SIGHUP ignored (nohup), the app is meant to outlive its terminal.
+    struct sigaction hangUp {};
+    if (sigaction(SIGHUP, nullptr, &hangUp) == 0 && hangUp.sa_handler != SIG_IGN)
+        sigaction(SIGHUP, &action, nullptr);
 }
 
 void runWithoutDisplayIfNone() {
@@ -91,6 +99,12 @@ void Application::setIdleTimerDisabled(bool disabled) {
 int applicationMain(int argc, char** argv,
                     const std::function<std::unique_ptr<ApplicationDelegate>()>& makeDelegate,
                     const SceneManifest& manifest) {
+    detail::makeFilesPrivate();
+    // Never a shared folder in place of the user's own.
+    if (const std::string problem = core::appFoldersProblem(); !problem.empty()) {
+        core::printLine(problem);
+        return noFoldersStatus;
+    }
     runWithoutDisplayIfNone();
     media::avoidSessionBusAutolaunch();
     QApplication qtApplication(argc, argv);
@@ -114,6 +128,8 @@ int applicationMain(int argc, char** argv,
         return EXIT_SUCCESS;
     if (gate.outcome == detail::InstanceGate::Outcome::inUse)
         return libraryInUseStatus;
+    if (gate.outcome == detail::InstanceGate::Outcome::unlockable)
+        return EXIT_FAILURE;
 
     media::setWindowRaiser(&detail::InstanceGate::raiseWindows);
     media::startMediaService();

@@ -73,10 +73,14 @@ void presentFatalAlert(std::string_view line) {
     // So that the user can copy the line into a report.
     alert.setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
     alert.setWindowModality(Qt::ApplicationModal);
-    // The app's own SIGINT and SIGTERM handling waits for an event loop that no longer runs for it:
-    // a signal ends the program at once instead.
+    // The app's own SIGINT, SIGTERM and SIGHUP handling waits for an event loop that no longer
+    // runs for it: a signal ends the program at once instead (SIGHUP only when it was not
+    // ignored from the start).
     std::signal(SIGINT, SIG_DFL);
     std::signal(SIGTERM, SIG_DFL);
+    if (struct sigaction hangUp{};
+        sigaction(SIGHUP, nullptr, &hangUp) == 0 && hangUp.sa_handler != SIG_IGN)
+        std::signal(SIGHUP, SIG_DFL);
     OnlyTheAlertRuns filter(alert);
     application->installEventFilter(&filter);
     alert.exec();

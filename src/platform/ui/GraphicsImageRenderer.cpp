@@ -6,6 +6,7 @@
 
 #include <QBuffer>
 #include <QPainter>
+#include <algorithm>
 #include <cmath>
 
 namespace ui {
@@ -37,14 +38,28 @@ GraphicsImageRenderer::GraphicsImageRenderer(Size size, double scale)
 
 Image GraphicsImageRenderer::image(
     const std::function<void(ImageRendererContext&)>& actions) const {
-    const int width = std::max(1, static_cast<int>(std::ceil(pictureSize.width * pixelsPerPoint)));
-    const int height =
-        std::max(1, static_cast<int>(std::ceil(pictureSize.height * pixelsPerPoint)));
+    double scale = pixelsPerPoint;
+    double wide = std::max(1.0, std::ceil(pictureSize.width * scale));
+    double high = std::max(1.0, std::ceil(pictureSize.height * scale));
+    if (!(wide <= core::Image::maxSide && high <= core::Image::maxSide &&
+          wide * high <= static_cast<double>(core::Image::maxPixels))) {
+        // Drawn with fewer pixels a point instead, so that the picture keeps its size in points
+        // and no picture the app makes is larger than one it would decode.
+        const double pointsWide = std::max(pictureSize.width, 1e-3);
+        const double pointsHigh = std::max(pictureSize.height, 1e-3);
+        scale = std::min(
+            {core::Image::maxSide / pointsWide, core::Image::maxSide / pointsHigh,
+             std::sqrt(static_cast<double>(core::Image::maxPixels) / (pointsWide * pointsHigh))});
+        wide = std::max(1.0, std::floor(pictureSize.width * scale));
+        high = std::max(1.0, std::floor(pictureSize.height * scale));
+    }
+    const int width = static_cast<int>(wide);
+    const int height = static_cast<int>(high);
     QImage canvas(width, height, QImage::Format_ARGB32_Premultiplied);
     canvas.fill(Qt::transparent);
     {
         QPainter painter(&canvas);
-        painter.scale(pixelsPerPoint, pixelsPerPoint);
+        painter.scale(scale, scale);
         ImageRendererContext::Impl impl{painter};
         ImageRendererContext context(impl);
         if (actions)
@@ -56,7 +71,7 @@ Image GraphicsImageRenderer::image(
     buffer.open(QIODevice::WriteOnly);
     canvas.save(&buffer, "PNG");
     auto decoded = core::Image::fromData(std::vector<std::uint8_t>(png.begin(), png.end()));
-    return Image(std::move(*decoded), pixelsPerPoint, {});
+    return Image(std::move(*decoded), scale, {});
 }
 
 } // namespace ui

@@ -1,8 +1,11 @@
 #include "platform/ui/Image.h"
 
+#include "platform/core/Console.h"
+
 #include <functional>
 #include <list>
 #include <map>
+#include <set>
 #include <string_view>
 #include <utility>
 
@@ -24,7 +27,21 @@ std::optional<Image> Image::named(std::string_view name) {
     return cache.emplace(std::string(name), std::move(image)).first->second;
 }
 
-std::optional<Image> Image::fromData(const std::vector<std::uint8_t>& png) {
+namespace {
+
+// Tells once for each origin that its picture is not drawn.
+void reportRefused(std::string_view origin, const std::string& refusal) {
+    static std::set<std::string, std::less<>> reported;
+    if (refusal.empty() || origin.empty() || reported.contains(origin))
+        return;
+    reported.emplace(origin);
+    core::printLine("The picture in " + std::string(origin) + " " + refusal + "; it is not drawn");
+}
+
+} // namespace
+
+std::optional<Image> Image::fromData(const std::vector<std::uint8_t>& png,
+                                     std::string_view origin) {
     // Stored pictures are shown again and again (a patch's top-bar picture on every key tap), and
     // decoding a large PNG takes milliseconds. Known bytes are recognised by their length and a
     // 64-bit hash, which is far cheaper than decoding them.
@@ -32,6 +49,7 @@ std::optional<Image> Image::fromData(const std::vector<std::uint8_t>& png) {
         std::size_t length;
         std::size_t hash;
         std::optional<Image> image;
+        std::string refusal; // why there is no image when it is too large to draw
     };
     constexpr std::size_t capacity = 16;
     static std::list<Decoded> recent; // most recently used first
@@ -40,13 +58,18 @@ std::optional<Image> Image::fromData(const std::vector<std::uint8_t>& png) {
     for (auto entry = recent.begin(); entry != recent.end(); ++entry) {
         if (entry->length == png.size() && entry->hash == hash) {
             recent.splice(recent.begin(), recent, entry);
+            reportRefused(origin, recent.front().refusal);
             return recent.front().image;
         }
     }
     std::optional<Image> image;
+    std::string refusal;
     if (auto decoded = core::Image::fromData(png))
         image = Image(std::move(*decoded), 1, {});
-    recent.push_front({png.size(), hash, image});
+    else
+        refusal = core::Image::oversize(png);
+    reportRefused(origin, refusal);
+    recent.push_front({png.size(), hash, image, refusal});
     if (recent.size() > capacity)
         recent.pop_back();
     return image;

@@ -22,10 +22,13 @@ public:
     // bundle has no such image.
     static std::optional<Image> named(std::string_view name);
 
-    // PNG data at one pixel per point. Empty when the data is not a PNG picture. The pictures of
+    // PNG data at one pixel per point. Empty when the data is not a PNG picture, or is one over
+    // core::Image's bound: that is told on the console once for each `origin` (the record and
+    // field the data comes from), so the user learns which picture is not drawn. The pictures of
     // the most recently decoded data are kept, so decoding the same bytes again (a stored
     // picture shown anew) is cheap and gives the same picture.
-    static std::optional<Image> fromData(const std::vector<std::uint8_t>& png);
+    static std::optional<Image> fromData(const std::vector<std::uint8_t>& png,
+                                         std::string_view origin = {});
 
     Size size() const;
     double scale() const { return pixelsPerPoint; }

@@ -96,10 +96,10 @@ InstanceGate::Entry InstanceGate::enter(const std::string& dataFolder) {
     const QDeadlineTimer deadline(listenWait);
     while (true) {
         const core::FolderLock lock = core::lockFolder(dataFolder);
+        // Without the lock nothing keeps a second app off the library, so none runs.
         if (lock.outcome == core::FolderLock::Outcome::failed)
-            return {Outcome::first, "Cannot lock the library folder, so another start could open "
-                                    "it too: " +
-                                        lock.reason};
+            return {Outcome::unlockable,
+                    "Cannot lock the library folder, so Morvella does not start: " + lock.reason};
         const QString path = serverPath(dataFolder);
         if (lock.outcome == core::FolderLock::Outcome::taken) {
             const std::string unreachable = answerLaterStarts(path);

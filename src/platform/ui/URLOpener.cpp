@@ -1,6 +1,7 @@
 #include "platform/ui/URLOpener.h"
 
 #include "platform/core/Console.h"
+#include "platform/ui/detail/PrivateFiles.h"
 
 #include <QDesktopServices>
 #include <QUrl>
@@ -9,7 +10,11 @@ namespace ui {
 namespace {
 
 void openInBrowser(const URL& url) {
-    if (!QDesktopServices::openUrl(QUrl(QString::fromStdString(url.absoluteString()))))
+    bool opened = false;
+    detail::withUsersFileMask([&] {
+        opened = QDesktopServices::openUrl(QUrl(QString::fromStdString(url.absoluteString())));
+    });
+    if (!opened)
         core::printLine("No browser could open " + url.absoluteString());
 }
 

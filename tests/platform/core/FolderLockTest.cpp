@@ -7,6 +7,7 @@
 #include <csignal>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -25,7 +26,7 @@ std::unique_ptr<e2e::ChildProcess> holdLockElsewhere(const std::string& folder) 
     e2e::ReadyChild holder = e2e::startAndWaitUntilReady([&](const std::string& readyDescriptor) {
         return std::vector<std::string>{"sh",
                                         "-c",
-                                        "exec 9>\"$1/.lock\" && flock -n 9 && echo >&\"$2\" && "
+                                        "exec 9<\"$1\" && flock -n 9 && echo >&\"$2\" && "
                                         "exec sleep 600",
                                         "holder",
                                         folder,
@@ -48,19 +49,59 @@ TEST(FolderLock, AnotherLiveHolderKeepsItAndAKilledOneLetsItGo) {
     EXPECT_EQ(core::lockFolder(folder).outcome, Outcome::taken);
 }
 
+// Whatever happens to files in the folder, the lock is the folder's: a second holder stays out.
+TEST(FolderLock, NoFileInTheFolderTakesTheLockAway) {
+    const struct {
+        const char* name;
+        std::function<void(const std::string& lockFile)> change;
+    } cases[] = {
+        {"a lock file deleted",
+         [](const std::string& path) {
+             std::filesystem::remove(path);
+         }},
+        {"a lock file replaced by a folder",
+         [](const std::string& path) {
+             std::filesystem::remove(path);
+             std::filesystem::create_directory(path);
+         }},
+        {"a lock file made unreadable",
+         [](const std::string& path) {
+             std::filesystem::permissions(path, std::filesystem::perms::none);
+         }},
+        {"every file in the folder deleted",
+         [](const std::string& path) {
+             for (const auto& entry :
+                  std::filesystem::directory_iterator(std::filesystem::path(path).parent_path()))
+                 std::filesystem::remove_all(entry.path());
+         }},
+    };
+    for (const auto& testCase : cases) {
+        SCOPED_TRACE(testCase.name);
+        const std::string folder = freshFolder(std::string("changed-") + testCase.name);
+        std::filesystem::create_directories(folder);
+        std::ofstream(folder + "/.lock") << "";
+        std::ofstream(folder + "/library.sqlite") << "a library";
+        auto holder = holdLockElsewhere(folder);
+        ASSERT_NE(holder, nullptr) << "the holder did not take the lock";
+        testCase.change(folder + "/.lock");
+        EXPECT_EQ(core::lockFolder(folder).outcome, Outcome::inUse);
+    }
+}
+
 TEST(FolderLock, TheHolderKeepsItForItsWholeLifeAndItsChildrenDoNotInheritIt) {
     const std::string folder = freshFolder("library");
     ASSERT_EQ(core::lockFolder(folder).outcome, Outcome::taken);
     // Taking it again by another spelling of the path is no second lock against the first.
     EXPECT_EQ(core::lockFolder(folder + "/./").outcome, Outcome::taken);
-    EXPECT_TRUE(std::filesystem::is_regular_file(folder + "/.lock"));
+    // Nothing is made in the folder for the lock.
+    EXPECT_TRUE(std::filesystem::is_empty(folder));
 
     // A child that outlives the holder (a browser it opened) must not keep the library locked.
-    const auto child =
-        e2e::runCommand({"sh", "-c", "ls -l /proc/$$/fd; flock -n \"$1/.lock\" true || echo locked",
-                         "child", folder},
-                        {});
-    EXPECT_THAT(child.output, testing::Not(testing::HasSubstr(folder + "/.lock")));
+    const auto child = e2e::runCommand(
+        {"sh", "-c", "ls -l /proc/$$/fd; flock -n \"$1\" true || echo locked", "child", folder},
+        {});
+    EXPECT_THAT(child.output, testing::Not(testing::HasSubstr(
+                                  "-> " + std::filesystem::canonical(folder).string() + "\n")));
     EXPECT_THAT(child.output, testing::HasSubstr("locked"));
 }
 

@@ -2,6 +2,7 @@
 
 #include "platform/core/Bundle.h"
 #include "platform/core/ImageImpl.h"
+#include "support/PictureBomb.h"
 #include "support/TestEnvironment.h"
 
 #include <QBuffer>
@@ -9,6 +10,7 @@
 #include <QImage>
 #include <filesystem>
 #include <fstream>
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <string_view>
 
@@ -53,17 +55,20 @@ TEST(ImageTest, PixelsAreDecodedWhenFirstAskedForAndDamagedDataDrawsNothing) {
     EXPECT_EQ(image->implementation().image().convertToFormat(QImage::Format_ARGB32),
               sampleImage());
 
-    // The header reads, the picture data does not: a transparent picture of the header's size.
+    // The header reads, the picture data does not: a transparent picture, of the header's size
+    // in the picture's measure.
     std::vector<std::uint8_t> damaged = png;
     const std::string_view bytes(reinterpret_cast<const char*>(png.data()), png.size());
     const std::size_t pictureData = bytes.find("IDAT") + 4;
     std::fill(damaged.begin() + static_cast<std::ptrdiff_t>(pictureData), damaged.end() - 12, 0);
     const auto broken = core::Image::fromData(damaged);
     ASSERT_TRUE(broken);
+    EXPECT_EQ(broken->width(), 3);
+    EXPECT_EQ(broken->height(), 2);
     const QImage pixels = broken->implementation().image();
-    ASSERT_EQ(pixels.size(), QSize(3, 2));
-    for (int y = 0; y < 2; ++y) {
-        for (int x = 0; x < 3; ++x)
+    ASSERT_FALSE(pixels.isNull());
+    for (int y = 0; y < pixels.height(); ++y) {
+        for (int x = 0; x < pixels.width(); ++x)
             EXPECT_EQ(qAlpha(pixels.pixel(x, y)), 0);
     }
 }
@@ -78,6 +83,50 @@ TEST(ImageTest, DataThatIsNotAPngGivesNoImage) {
     for (const auto& bytes : cases) {
         EXPECT_FALSE(core::Image::fromData(bytes)) << bytes.size() << " bytes";
     }
+}
+
+// Sizes across the bound: a header over it gives no picture, so nothing of it is ever decoded.
+TEST(ImageTest, APictureLargerThanTheAppDrawsIsRefusedByItsHeader) {
+    const struct {
+        std::uint32_t width;
+        std::uint32_t height;
+        bool refused;
+    } cases[] = {
+        {30000, 30000, true}, // 23 KB that decode to 3.6 GB
+        {8193, 1, true},      {1, 8193, true},        {8192, 4097, true},
+        {4097, 8192, true},   {0x80000000u, 1, true}, // over what the format allows
+        {8192, 4096, false},  {4096, 8192, false},    {1, 8192, false},
+    };
+    for (const auto& size : cases) {
+        SCOPED_TRACE(std::to_string(size.width) + " x " + std::to_string(size.height));
+        // The header alone: no picture data.
+        const auto png = testing_support::pictureBomb(size.width, size.height, 0);
+        const auto image = core::Image::fromData(png);
+        EXPECT_EQ(image.has_value(), !size.refused);
+        EXPECT_EQ(core::Image::pngSize(png).has_value(), !size.refused);
+        const std::string refusal = core::Image::oversize(png);
+        if (size.refused) {
+            EXPECT_THAT(refusal, testing::StartsWith("is " + std::to_string(size.width) + " x " +
+                                                     std::to_string(size.height) +
+                                                     " pixels, over the limit of 8192 pixels a "
+                                                     "side and 33554432 pixels in all"));
+        } else {
+            EXPECT_EQ(refusal, "");
+            EXPECT_EQ(image->width(), static_cast<int>(size.width));
+        }
+    }
+    // Data that is no picture at all is not named as too large.
+    EXPECT_EQ(core::Image::oversize({'n', 'o'}), "");
+}
+
+TEST(ImageTest, ADecodeAllocatesNoMoreThanThePicturesWithinTheBoundNeed) {
+    // Within the bound, but at 16 bits a sample its pixels would take more than the limit: the
+    // decoder stops before it allocates them, and the picture draws nothing.
+    const auto image = core::Image::fromData(testing_support::pictureBomb(8192, 2100, 2100, 16));
+    ASSERT_TRUE(image);
+    const QImage& pixels = image->implementation().image();
+    EXPECT_LE(pixels.sizeInBytes(), 4);
+    EXPECT_EQ(qAlpha(pixels.pixel(0, 0)), 0);
 }
 
 TEST(ImageTest, NamedImagesComeFromTheBundle) {

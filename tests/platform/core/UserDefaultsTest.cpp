@@ -82,6 +82,11 @@ TEST(UserDefaultsTest, WithoutAFileEverythingIsAbsentAndSetFloatCreatesIt) {
     EXPECT_EQ(defaults.floatForKey("pan"), -0.07f);
     EXPECT_EQ(storedText("pan"), "-0.07");
     EXPECT_EQ(configFolderEntries(), std::vector<std::string>{"morvella.conf"});
+    // The folder and the file it made are the user's alone, whatever the process's mask.
+    using std::filesystem::perms;
+    EXPECT_EQ(std::filesystem::status(core::appConfigFolder()).permissions(), perms::owner_all);
+    EXPECT_EQ(std::filesystem::status(settingsPath()).permissions(),
+              perms::owner_read | perms::owner_write);
 }
 
 TEST(UserDefaultsTest, ReadsNumbersOnlyAndKeepsOtherKeysWhenWriting) {

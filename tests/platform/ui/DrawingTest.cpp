@@ -1,3 +1,4 @@
+#include "platform/ui/GraphicsImageRenderer.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/UiFixture.h"
@@ -118,6 +119,44 @@ TEST_F(DrawingTest, ContentModesFitFillOrStretchTheImage) {
             expectColorNear(shot.colorAt(point), color);
         }
         view->removeFromSuperview();
+    }
+}
+
+// A picture made in code that would be larger than any the app decodes gets fewer pixels a point
+// instead: it keeps its size in points and draws.
+TEST_F(DrawingTest, APictureMadeInCodeStaysWithinTheBoundOfDecodedPictures) {
+    const struct {
+        Size points;
+        double scale;
+    } cases[] = {
+        {{100, 50}, 3},    // as asked: 300 x 150
+        {{20000, 10}, 1},  // one side over
+        {{10, 30000}, 2},  // the other
+        {{6000, 6000}, 1}, // both sides within, their product over
+    };
+    for (const auto& testCase : cases) {
+        SCOPED_TRACE(std::to_string(testCase.points.width) + " x " +
+                     std::to_string(testCase.points.height));
+        const Image image = GraphicsImageRenderer(testCase.points, testCase.scale)
+                                .image([&](ImageRendererContext& context) {
+                                    context.fill({{0, 0}, testCase.points}, red);
+                                });
+        const int width = image.pixels().width();
+        const int height = image.pixels().height();
+        EXPECT_TRUE(core::Image::withinBound(width, height)) << width << " x " << height;
+        EXPECT_LE(image.scale(), testCase.scale);
+        EXPECT_NEAR(image.size().width, testCase.points.width, 1 / image.scale());
+        EXPECT_NEAR(image.size().height, testCase.points.height, 1 / image.scale());
+        if (&testCase == &cases[0]) {
+            EXPECT_EQ(image.scale(), 3);
+        }
+        if (width * height < 1'000'000) {
+            auto view = std::make_shared<ImageView>(image);
+            view->setFrame(makeRect(0, 100, 100, 100));
+            root->addSubview(view);
+            expectColorNear(colorAt({50, 150}), red);
+            view->removeFromSuperview();
+        }
     }
 }
 

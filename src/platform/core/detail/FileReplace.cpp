@@ -30,6 +30,25 @@ bool writeAll(int fd, std::string_view bytes) {
 
 } // namespace
 
+std::error_code makePrivateFolders(const std::string& path) {
+    std::error_code error;
+    const fs::path folder = fs::absolute(path, error);
+    if (error)
+        return error;
+    fs::path made;
+    for (const fs::path& part : folder) {
+        made /= part;
+        if (part.empty() || part == made.root_path())
+            continue;
+        if (::mkdir(made.c_str(), S_IRWXU) == 0 || errno == EEXIST)
+            continue;
+        return {errno, std::generic_category()};
+    }
+    if (!fs::is_directory(folder, error))
+        return error ? error : std::make_error_code(std::errc::not_a_directory);
+    return {};
+}
+
 std::string errnoText(int error) {
     return std::make_error_code(static_cast<std::errc>(error)).message();
 }
@@ -60,13 +79,13 @@ std::string replaceFileContents(const std::string& path, std::string_view bytes)
     std::error_code error;
     const fs::path target = fs::weakly_canonical(path, error);
     if (!error)
-        fs::create_directories(target.parent_path(), error);
+        error = makePrivateFolders(target.parent_path().string());
     if (error)
         return error.message();
     // One name per process: a stale file of that name can only be left by a process that died.
     const std::string temporary = target.string() + ".new-" + std::to_string(::getpid());
     ::unlink(temporary.c_str());
-    const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
     if (fd < 0)
         return errnoText(errno);
     struct stat old {};

@@ -44,9 +44,10 @@ ParsedSettings parseSettings(std::string_view bytes) {
     if (bytes.starts_with(byteOrderMark))
         bytes.remove_prefix(byteOrderMark.size());
     ParsedSettings parsed;
-    // Keys are attributed to the last readable header; after an unreadable one they are not
-    // attributed at all, since their section is unknown.
-    std::optional<std::string> keyPrefix;
+    // Keys are attributed to the last readable header, and those above any header to General,
+    // as Qt's settings reader did; after an unreadable header they are not attributed at all,
+    // since their section is unknown.
+    std::optional<std::string> keyPrefix = "";
     std::size_t lineNumber = 0;
     auto skip = [&] {
         if (parsed.skippedLines++ == 0)

@@ -8,15 +8,16 @@
 namespace core {
 
 // The INI layout of the settings file, as Qt's settings class writes it: "[General]" holds the
-// top-level keys, any other "[Section]" holds keys read as "Section/key". Values are kept as the
+// top-level keys (so do lines above any header), any other "[Section]" holds keys read as
+// "Section/key". Values are kept as the
 // text found after '=' (trimmed), so what this reader does not interpret is written back as it was.
 using SettingsValues = std::map<std::string, std::string>;
 
 struct ParsedSettings {
     SettingsValues values;
     // Lines that are none of: blank, a comment (';' or '#'), a "[section]" header, or key=value
-    // under a readable header. A line that is not UTF-8, or holds control characters other than
-    // tab, is unreadable too.
+    // above any header or under a readable one. A line that is not UTF-8, or holds control
+    // characters other than tab, is unreadable too.
     std::size_t skippedLines = 0;
     std::size_t firstSkippedLine = 0; // 1-based; 0 when none was skipped
 };

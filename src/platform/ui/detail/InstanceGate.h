@@ -12,13 +12,15 @@ namespace ui::detail {
 // answers every later start by bringing its windows to the front. A later start asks the holder
 // to do so and ends; when the holder does not answer in time (it is stuck, or it is not this
 // app), the later start ends too, saying that the library is in use. A holder that is still
-// launching answers once its event loop runs. Main thread, with the Qt application made.
+// launching answers once its event loop runs. When the folder cannot be locked at all, no start
+// goes on. Main thread, with the Qt application made.
 class InstanceGate {
 public:
     enum class Outcome {
         first,      // this process holds the folder and goes on
         handedOver, // the holder brought its window to the front
         inUse,      // the holder did not answer
+        unlockable, // the folder cannot be locked, so no start may use it
     };
     struct Entry {
         Outcome outcome;
