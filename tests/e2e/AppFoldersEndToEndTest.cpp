@@ -121,7 +121,7 @@ TEST(AppFoldersEndToEnd, NoChangeToALockFileInTheFolderLetsASecondAppRun) {
         EXPECT_FALSE(app->waitForExit(0ms)) << "the running app ended";
     }
     app->signal(SIGTERM);
-    EXPECT_EQ(app->waitForExit(15s), 0);
+    EXPECT_EQ(app->waitForExit(hangGuard), 0);
     EXPECT_EQ(store_test::queryColumn(home.library(), "select count(*) from User"),
               std::vector<std::string>{"1"});
 }
@@ -147,7 +147,7 @@ TEST(AppFoldersEndToEnd, AHangUpClosesTheAppAsTerminationDoes) {
         ASSERT_TRUE(app) << readFile(home.output("app"));
         ASSERT_TRUE(fs::exists(home.library() + "-wal"));
         app->signal(signal);
-        EXPECT_EQ(app->waitForExit(15s), 0);
+        EXPECT_EQ(app->waitForExit(hangGuard), 0);
         EXPECT_FALSE(fs::exists(home.library() + "-wal"));
         EXPECT_FALSE(fs::exists(home.library() + "-shm"));
         EXPECT_EQ(store_test::queryColumn(home.library(), "select count(*) from Patch"),
@@ -167,7 +167,7 @@ TEST(AppFoldersEndToEnd, TheFoldersAndFilesTheAppMakesAreItsUsersAlone) {
         EXPECT_EQ(modeOf(file), 0600u) << file;
     }
     app->signal(SIGTERM);
-    EXPECT_EQ(app->waitForExit(15s), 0);
+    EXPECT_EQ(app->waitForExit(hangGuard), 0);
 }
 
 // With no HOME and no XDG folder, the home folder is the user database's; a user without one
