@@ -162,9 +162,9 @@ TEST(AppFoldersEndToEnd, TheFoldersAndFilesTheAppMakesAreItsUsersAlone) {
     for (const std::string& folder : {home.root + "/data", home.dataFolder()}) {
         EXPECT_EQ(modeOf(folder), 0700u) << folder;
     }
-    for (const std::string& file :
-         {home.library(), home.library() + "-wal", home.library() + "-shm"}) {
-        EXPECT_EQ(modeOf(file), 0600u) << file;
+    EXPECT_TRUE(fs::exists(home.library() + "-wal"));
+    for (const auto& entry : fs::recursive_directory_iterator(home.dataFolder())) {
+        EXPECT_EQ(modeOf(entry.path()), entry.is_directory() ? 0700u : 0600u) << entry.path();
     }
     app->signal(SIGTERM);
     EXPECT_EQ(app->waitForExit(hangGuard), 0);
