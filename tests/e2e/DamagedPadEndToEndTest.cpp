@@ -52,17 +52,6 @@ bool heardAnything(const std::string& wav) {
     return firstAudibleFrame(recording) < recording.samples.size() / 2;
 }
 
-// The recording is the clock: waits until it holds a sound, however late the first fade step.
-bool waitUntilHeard(const std::string& wav) {
-    const auto giveUp = std::chrono::steady_clock::now() + hangGuard;
-    while (!heardAnything(wav)) {
-        if (std::chrono::steady_clock::now() > giveUp)
-            return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    }
-    return true;
-}
-
 TEST(DamagedPadEndToEnd, TheDamagedKeyIsSilentAndTheNextKeyPlays) {
     for (const char* tool : {"Xvfb", "xdotool", "dbus-run-session"}) {
         if (!commandExists(tool))
@@ -88,7 +77,7 @@ TEST(DamagedPadEndToEnd, TheDamagedKeyIsSilentAndTheNextKeyPlays) {
     // Key D, in the third column of the same row.
     ASSERT_EQ(app.click(264 + 58, keyCY), 0);
     ASSERT_TRUE(waitForScreenColour(app, 264 + 29, keyCTop + 29, "D_On"));
-    EXPECT_TRUE(waitUntilHeard(wav)) << "key D did not sound";
+    EXPECT_TRUE(eventually([&] { return heardAnything(wav); })) << "key D did not sound";
 
     // Still running: it ends on SIGTERM with status 0, not with the fatal error's 70.
     EXPECT_EQ(app.terminate(), 0);

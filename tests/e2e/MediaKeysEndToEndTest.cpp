@@ -37,18 +37,8 @@ double recentLevel(const std::string& wav) {
     return std::sqrt(sum / static_cast<double>(samples.size() / 2));
 }
 
-bool waitUntil(const std::function<bool()>& holds) {
-    const auto giveUp = std::chrono::steady_clock::now() + hangGuard;
-    while (!holds()) {
-        if (std::chrono::steady_clock::now() > giveUp)
-            return false;
-        std::this_thread::sleep_for(100ms);
-    }
-    return true;
-}
-
 bool waitForRecentLevel(const std::string& wav, const std::function<bool(double)>& holds) {
-    return waitUntil([&] { return holds(recentLevel(wav)); });
+    return eventually([&] { return holds(recentLevel(wav)); });
 }
 
 TEST(MediaKeysEndToEnd, PlayerctlPausesAndResumesTheChosenPad) {
@@ -165,10 +155,10 @@ TEST(MediaKeysEndToEnd, TheControlsOfferOnlyWhatWorks) {
     };
 
     ASSERT_EQ(app.click(keyCX, keyCY), 0);
-    EXPECT_TRUE(waitUntil([&] { return offered() == "(<'Playing'>,)\n(<true>,)\n(<true>,)\n"; }))
+    EXPECT_TRUE(eventually([&] { return offered() == "(<'Playing'>,)\n(<true>,)\n(<true>,)\n"; }))
         << offered();
     ASSERT_EQ(app.click(keyCX, keyCY), 0); // the lit key: the pad fades out
-    EXPECT_TRUE(waitUntil([&] { return offered() == "(<'Paused'>,)\n(<false>,)\n(<false>,)\n"; }))
+    EXPECT_TRUE(eventually([&] { return offered() == "(<'Paused'>,)\n(<false>,)\n(<false>,)\n"; }))
         << offered();
     EXPECT_EQ(runCommand({"playerctl", "-p", "morvella", "play"}, app.clientEnvironment()).status,
               1);

@@ -63,6 +63,16 @@ int statusOf(int waitStatus) {
 
 } // namespace
 
+bool eventually(const std::function<bool()>& holds) {
+    const auto giveUp = std::chrono::steady_clock::now() + hangGuard;
+    while (!holds()) {
+        if (std::chrono::steady_clock::now() > giveUp)
+            return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    return true;
+}
+
 ChildProcess::ChildProcess(const std::vector<std::string>& arguments,
                            const EnvironmentChanges& changes,
                            const std::vector<int>& inheritedDescriptors, Output output) {

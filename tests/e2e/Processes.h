@@ -15,6 +15,9 @@ namespace e2e {
 // gives up: a guard against a hang, far beyond what a loaded machine needs, never a measure.
 inline constexpr std::chrono::seconds hangGuard{60};
 
+// Asks until `holds` is true (true), or until the guard against a hang runs out (false).
+bool eventually(const std::function<bool()>& holds);
+
 // The environment of this process with some variables set (a value) or removed (nullopt).
 using EnvironmentChanges = std::map<std::string, std::optional<std::string>>;
 

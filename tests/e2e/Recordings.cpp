@@ -7,13 +7,11 @@
 #include <QFile>
 #include <QtEndian>
 #include <algorithm>
-#include <chrono>
 #include <cmath>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <stdexcept>
-#include <thread>
 
 namespace e2e {
 namespace {
@@ -137,14 +135,7 @@ double recordedSeconds(const std::string& wavPath) {
 }
 
 bool waitUntilRecorded(const std::string& wavPath, double seconds) {
-    using namespace std::chrono_literals;
-    const auto giveUp = std::chrono::steady_clock::now() + hangGuard;
-    while (recordedSeconds(wavPath) < seconds) {
-        if (std::chrono::steady_clock::now() > giveUp)
-            return false;
-        std::this_thread::sleep_for(50ms);
-    }
-    return true;
+    return eventually([&] { return recordedSeconds(wavPath) >= seconds; });
 }
 
 std::vector<float> lastRecorded(const std::string& wavPath, double seconds) {

@@ -94,18 +94,6 @@ bool isAbove(const VirtualDisplay& screen, const std::string& upper, const std::
     return upperAt != order.end() && lowerAt != order.end() && upperAt < lowerAt;
 }
 
-// Asks until `holds` is true (true), or until the guard against a hang runs out (false): what one
-// X client asked of the server shows to another only once the server has handled it.
-bool eventually(const std::function<bool()>& holds) {
-    const auto giveUp = std::chrono::steady_clock::now() + hangGuard;
-    while (!holds()) {
-        if (std::chrono::steady_clock::now() > giveUp)
-            return false;
-        std::this_thread::sleep_for(50ms);
-    }
-    return true;
-}
-
 struct Folder {
     std::string root;
     explicit Folder(const std::string& name) : root(testing_support::temporaryRoot() + "/" + name) {
