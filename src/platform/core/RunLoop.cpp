@@ -42,7 +42,11 @@ struct RunLoop::Impl {
     // Real clock.
     const std::chrono::steady_clock::time_point origin = std::chrono::steady_clock::now();
     double lastWakeSeconds = 0;
+    // Repeats at the delay it was last started with: a steady timer's ticks, one interval apart,
+    // find it already armed, while restarting a Qt timer unregisters and registers it with the
+    // event dispatcher (100 times a second for the loop timer alone).
     std::unique_ptr<QTimer> waker;
+    double wakerFiresSeconds = 0; // when the running waker fires next
     bool running = false;
     std::optional<int> quitStatusBeforeRun;
 
@@ -69,6 +73,13 @@ struct RunLoop::Impl {
 
     void wake() {
         const double nowSeconds = now();
+        if (waker && waker->isActive()) {
+            // As Qt reschedules a repeating timer: one interval on, or from now if it fell behind.
+            const double intervalSeconds = waker->interval() / 1000.0;
+            wakerFiresSeconds += intervalSeconds;
+            if (wakerFiresSeconds < nowSeconds)
+                wakerFiresSeconds = nowSeconds + intervalSeconds;
+        }
         if (nowSeconds > lastWakeSeconds) {
             const double fromSeconds = std::exchange(lastWakeSeconds, nowSeconds);
             notifyClockMoved(fromSeconds, nowSeconds);
@@ -77,8 +88,10 @@ struct RunLoop::Impl {
         // round, so Qt events queued meanwhile are not starved.
         while (auto item = queue.takeDue(nowSeconds)) {
             // Armed before each call: work that runs a nested event loop (a modal dialog) must
-            // still see later work run.
-            armWaker();
+            // still see later work run. With nothing else queued the waker is left running, as
+            // the call usually queues the next tick of its own timer; the round's end stops it.
+            if (queue.nextDueSeconds())
+                armWaker();
             item->work();
         }
         armWaker();
@@ -89,7 +102,6 @@ struct RunLoop::Impl {
             return; // run() arms it later
         if (!waker) {
             waker = std::make_unique<QTimer>();
-            waker->setSingleShot(true);
             waker->setTimerType(Qt::PreciseTimer);
             QObject::connect(waker.get(), &QTimer::timeout, [this] { wake(); });
         }
@@ -98,9 +110,17 @@ struct RunLoop::Impl {
             waker->stop();
             return;
         }
+        // A start rounds its delay up to a whole millisecond, so a waker firing up to a
+        // millisecond after the due time is the one a start would give.
+        if (waker->isActive() && wakerFiresSeconds >= *nextDue &&
+            wakerFiresSeconds < *nextDue + 0.001)
+            return;
         // Rounded up: waking a little early would only cost an empty round.
-        const double delayMilliseconds = std::ceil((*nextDue - now()) * 1000.0);
-        waker->start(static_cast<int>(std::clamp(delayMilliseconds, 0.0, double{INT_MAX})));
+        const double nowSeconds = now();
+        const double delayMilliseconds =
+            std::clamp(std::ceil((*nextDue - nowSeconds) * 1000.0), 0.0, double{INT_MAX});
+        waker->start(static_cast<int>(delayMilliseconds));
+        wakerFiresSeconds = nowSeconds + delayMilliseconds / 1000.0;
     }
 };
 
