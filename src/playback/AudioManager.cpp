@@ -91,25 +91,33 @@ void AudioManager::updatePan() {
     }
 }
 
+// The first tick at or past the restart point restarts the pad: a tick that falls late must not
+// let the pad run out in the middle of a song. The restarted player leaves the list, so each
+// player restarts once. A file no longer than the lead never restarts: at a restart point of 0
+// every fresh copy would restart again on its first tick.
+bool AudioManager::isDueForRestart(const OstraPlayer& player) {
+    if (!player.player || !player.player->isPlaying())
+        return false;
+    const long position = hundredths(player.player->currentTime());
+    const long restartAt = hundredths(player.player->duration()) - restartLeadHundredths();
+    return restartAt > 0 && position >= restartAt;
+}
+
 void AudioManager::loopingManagingTimer() {
-    const auto onEntry = players;
-    for (const auto& player : onEntry) {
-        if (!player->player || !player->player->isPlaying())
-            continue;
-        const long position = hundredths(player->player->currentTime());
-        const long restartAt = hundredths(player->player->duration()) - restartLeadHundredths();
-        // The first tick at or past the restart point restarts the pad: a tick that falls late
-        // must not let the pad run out in the middle of a song. The restarted player leaves the
-        // list, so each player restarts once. A file no longer than the lead never restarts: at
-        // a restart point of 0 every fresh copy would restart again on its first tick.
-        if (restartAt <= 0 || position < restartAt)
-            continue;
-        core::printLine("-------------LOOP--------------");
-        const std::string key = player->key.value_or("");
-        const auto patch = player->patch;
-        fadeOut(*player);
-        emptyPlayerArray();
-        play(key, patch);
+    // Nearly every tick restarts nothing; the list is copied only when a restart will change it.
+    if (std::any_of(players.begin(), players.end(),
+                    [](const auto& player) { return isDueForRestart(*player); })) {
+        const auto onEntry = players;
+        for (const auto& player : onEntry) {
+            if (!isDueForRestart(*player))
+                continue;
+            core::printLine("-------------LOOP--------------");
+            const std::string key = player->key.value_or("");
+            const auto patch = player->patch;
+            fadeOut(*player);
+            emptyPlayerArray();
+            play(key, patch);
+        }
     }
     // A pad whose file ended without a restart (one no longer than the lead) falls silent here.
     if (isSounding() != soundingWhenTold)

@@ -53,6 +53,7 @@ private:
     void printPlayerArrayCount() const;
     void fadeOut(OstraPlayer& player);
     bool isSounding() const;
+    static bool isDueForRestart(const OstraPlayer& player);
     void tellRemoteControls();
 
     std::vector<std::shared_ptr<OstraPlayer>> players;
