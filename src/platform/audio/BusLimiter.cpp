@@ -11,6 +11,17 @@ BusLimiter::BusLimiter(int sampleRate)
 }
 
 void BusLimiter::process(float* interleaved, std::size_t frames) {
+    if (currentGain == 1.0F) {
+        // At rest and below the ceiling, the block passes untouched: one pass that the compiler
+        // vectorises, instead of the per-frame gain steps below.
+        float peak = 0.0F;
+        for (std::size_t sample = 0; sample < frames * 2; ++sample) {
+            peak = std::max(peak, std::abs(interleaved[sample]));
+        }
+        if (peak <= ceiling) {
+            return;
+        }
+    }
     float gain = currentGain;
     for (std::size_t frame = 0; frame < frames; ++frame, interleaved += 2) {
         // Recovery by a constant factor reaches exactly 1, where the mix passes untouched.
