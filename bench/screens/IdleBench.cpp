@@ -4,7 +4,10 @@
 // CPU time and each thread's sleeps (voluntary context switches, one per wake) are read from
 // /proc over 30 s. The yardstick (a 100 Hz main-thread timer and a 480-frame SDL callback mixing
 // one stereo source) runs beside it and is read over the same 30 s, so both see the same machine.
-// Each round starts both afresh; the figures are medians over the rounds.
+// Both are held to one and the same core while measured: on a shared virtual machine the cost of a
+// wake differs between cores by more than between the two programs (two copies of the yardstick,
+// each free to move, differed by up to 40% in one round; on one core, by 3%). Each round starts
+// both afresh; the figures are medians over the rounds.
 //
 // Usage: screens_idle_bench [--rounds N] [--app path/to/morvella]   (another build's app, to
 // compare with)
@@ -16,6 +19,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <map>
+#include <sched.h>
 #include <sstream>
 #include <thread>
 #include <unistd.h>
@@ -30,8 +34,14 @@ std::filesystem::path processFolder(pid_t pid) {
     return "/proc/" + std::to_string(pid);
 }
 
-// The CPU time of a process, or of one thread with its /proc/<pid>/task/<tid> folder.
+// The CPU time of one thread, from its /proc/<pid>/task/<tid> folder: the scheduler's run time in
+// nanoseconds. The utime and stime of `stat` are sampled at the clock tick, which at 1% of a core
+// is a few dozen ticks in a window: too coarse to tell 0.9% from 1.1%.
 double cpuSeconds(const std::filesystem::path& folder) {
+    std::ifstream schedstat(folder / "schedstat");
+    double nanoseconds = 0;
+    if (schedstat >> nanoseconds)
+        return nanoseconds / 1e9;
     std::ifstream stat(folder / "stat");
     std::string line;
     std::getline(stat, line);
@@ -92,10 +102,32 @@ std::map<std::string, ThreadReading> readThreads(pid_t pid) {
     return byName;
 }
 
+// Puts every thread of a process on one core (threads it starts later inherit it).
+void holdToCore(pid_t pid, std::size_t core) {
+    cpu_set_t cores;
+    CPU_ZERO(&cores);
+    CPU_SET(core, &cores);
+    std::error_code error;
+    for (const auto& task : std::filesystem::directory_iterator(processFolder(pid) / "task", error))
+        sched_setaffinity(std::stoi(task.path().filename().string()), sizeof cores, &cores);
+}
+
+// The last core this benchmark may run on.
+std::size_t measuringCore() {
+    cpu_set_t cores;
+    CPU_ZERO(&cores);
+    sched_getaffinity(0, sizeof cores, &cores);
+    std::size_t last = 0;
+    for (std::size_t core = 0; core < CPU_SETSIZE; ++core) {
+        if (CPU_ISSET(core, &cores))
+            last = core;
+    }
+    return last;
+}
+
 struct Reading {
-    double cpu = 0;
     std::map<std::string, ThreadReading> threads;
-    static Reading of(pid_t pid) { return {cpuSeconds(processFolder(pid)), readThreads(pid)}; }
+    static Reading of(pid_t pid) { return {readThreads(pid)}; }
 };
 
 struct ThreadUsage {
@@ -109,11 +141,17 @@ struct Usage {
 };
 
 Usage usageBetween(const Reading& before, const Reading& after, double seconds) {
-    Usage usage{100.0 * (after.cpu - before.cpu) / seconds, {}};
+    // The whole process is the sum of its threads; one that started in the window counts from 0,
+    // one that ended in it is lost (at rest, only pooled threads that had nothing to do end).
+    Usage usage;
     for (const auto& [name, thread] : after.threads) {
-        if (auto earlier = before.threads.find(name); earlier != before.threads.end()) {
+        const auto earlier = before.threads.find(name);
+        const bool lived = earlier != before.threads.end();
+        const double cpu = thread.cpu - (lived ? earlier->second.cpu : 0.0);
+        usage.percentOfCore += 100.0 * cpu / seconds;
+        if (lived) {
             usage.threads[name] = {(thread.sleeps - earlier->second.sleeps) / seconds,
-                                   100.0 * (thread.cpu - earlier->second.cpu) / seconds};
+                                   100.0 * cpu / seconds};
         }
     }
     return usage;
@@ -141,6 +179,10 @@ std::optional<Round> measureRound(const std::string& appPath, const e2e::Environ
                     {{"DISPLAY", displayName}});
     // The fade-in takes 7 s at the default crossfade, the top bar's dissolve 3.5 s.
     std::this_thread::sleep_for(8s);
+    const std::size_t core = measuringCore();
+    holdToCore(app.pid(), core);
+    holdToCore(yardstick.pid(), core);
+    std::this_thread::sleep_for(1s);
 
     const Reading appBefore = Reading::of(app.pid());
     const Reading yardstickBefore = Reading::of(yardstick.pid());
