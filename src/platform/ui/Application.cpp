@@ -107,17 +107,7 @@ int applicationMain(int argc, char** argv,
     }
     runWithoutDisplayIfNone();
     media::avoidSessionBusAutolaunch();
-    // Qt's own poll loop rather than GLib's: while a pad holds, the main thread wakes 100 times a
-    // second for the loop timer, and GLib's loop makes each wake a round of prepare, check and
-    // dispatch over all of its sources. Nothing in the app needs GLib's loop. The variable is
-    // read as the application makes its loop, and cleared again so that it does not reach the
-    // programs the app starts (a browser).
-    const bool loopChosenByUser = qEnvironmentVariableIsSet("QT_NO_GLIB");
-    if (!loopChosenByUser)
-        qputenv("QT_NO_GLIB", "1");
     QApplication qtApplication(argc, argv);
-    if (!loopChosenByUser)
-        qunsetenv("QT_NO_GLIB");
     QApplication::setApplicationName("Morvella");
     QApplication::setOrganizationName("morvella");
     // The desktop entry names the icon too, so the window, the entry and MPRIS show the same one.
