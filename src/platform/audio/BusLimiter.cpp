@@ -12,8 +12,8 @@ BusLimiter::BusLimiter(int sampleRate)
 
 void BusLimiter::process(float* interleaved, std::size_t frames) {
     if (currentGain == 1.0F) {
-        // At rest and below the ceiling, the block passes untouched: one pass that the compiler
-        // vectorises, instead of the per-frame gain steps below.
+        // At rest and below the ceiling, the block passes untouched: one pass for its peak, with
+        // no gain step or multiply per frame as below.
         float peak = 0.0F;
         for (std::size_t sample = 0; sample < frames * 2; ++sample) {
             peak = std::max(peak, std::abs(interleaved[sample]));
