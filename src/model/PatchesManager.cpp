@@ -4,6 +4,8 @@
 #include "platform/core/Fatal.h"
 #include "platform/core/Image.h"
 
+#include <algorithm>
+
 namespace morvella {
 namespace {
 
@@ -83,6 +85,23 @@ std::vector<std::shared_ptr<Patch>> PatchesManager::patches() const {
         result.push_back(std::move(patch));
     }
     return result;
+}
+
+std::optional<store::Bytes> PatchesManager::bundledPicture(const std::string& patchName,
+                                                           std::string_view field) {
+    const auto found = std::find(catalogueNames.begin(), catalogueNames.end(), patchName);
+    if (found == catalogueNames.end())
+        return std::nullopt;
+    std::string image;
+    if (field == "marbleUnselectedImage")
+        image = patchName + "_NoRing";
+    else if (field == "marbleSelectedImage")
+        image = patchName + "_Ring";
+    else if (field == "topBarImage")
+        image = "Viz_" + patchName;
+    else
+        return std::nullopt;
+    return core::Image::namedPngData(image);
 }
 
 std::string PatchesManager::descriptionFor(const std::string& patchName) const {

@@ -5,7 +5,9 @@
 
 #include <array>
 #include <memory>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -25,6 +27,11 @@ public:
 
     // Ten new, unstored patches in catalogue order, each with its three pictures as PNG data.
     std::vector<std::shared_ptr<Patch>> patches() const;
+
+    // The bundled picture a catalogue patch's picture field ("marbleSelectedImage", …) was made
+    // from; none for a name or field the catalogue does not have.
+    static std::optional<store::Bytes> bundledPicture(const std::string& patchName,
+                                                      std::string_view field);
 
     // The description paired with a patch name; empty when the name is not in the catalogue.
     std::string descriptionFor(const std::string& patchName) const;

@@ -33,6 +33,18 @@ UserManager& UserManager::shared() {
 }
 
 UserManager::UserManager() : patchesManager(PatchesManager::shared()), realm(openDefaultLibrary()) {
+    // Every stored patch comes from the catalogue, so a picture a damaged library can no longer
+    // give is the one the catalogue made it from.
+    realm->setStandIn([](const store::Object& record,
+                         std::string_view field) -> std::optional<store::Value> {
+        const auto* patch = dynamic_cast<const Patch*>(&record);
+        if (patch == nullptr)
+            return std::nullopt;
+        std::optional<store::Bytes> picture = PatchesManager::bundledPicture(patch->name, field);
+        if (!picture)
+            return std::nullopt;
+        return store::Value{std::move(*picture)};
+    });
 }
 
 template <class Body> bool UserManager::save(Body&& body, std::source_location where) {
@@ -44,12 +56,13 @@ template <class Body> bool UserManager::save(Body&& body, std::source_location w
     if (result.fileChanged ? !fileChangeReported : !failureReported) {
         failureReported = true;
         fileChangeReported = fileChangeReported || result.fileChanged;
-        core::printLine("Could not save a change to the library \"" + realm->path() +
-                        "\": " + result.error +
+        core::printLine("Could not save a change to the library \"" + realm->path() + "\": " +
+                        result.error + (result.savedAgain.empty() ? "" : "; " + result.savedAgain) +
                         (result.fileChanged ? ". Nothing more is saved until the next start."
                                             : ". The change was undone."));
-        if (onWriteFailure)
-            onWriteFailure(result.fileChanged ? result.error : std::string());
+        if (onWriteFailure) {
+            onWriteFailure(result.fileChanged ? result.error : std::string(), result.savedAgain);
+        }
     }
     return false;
 }

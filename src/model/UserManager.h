@@ -24,7 +24,9 @@ namespace morvella {
 // SQLite's reason and the library's path, then onWriteFailure. An operation whose writes all
 // commit ends the run, so a full disk does not report itself at every tap. Once another program
 // has deleted, replaced, cut short or written the library's file, every write is refused and the
-// records in memory stay as they are; that is told of once. (A single write may
+// records in memory stay as they are; that is told of once. Where the file or its log was
+// damaged in place, the store has saved those records again as a new library first, and the
+// console line and onWriteFailure say where the damaged files are kept. (A single write may
 // commit on a full disk when it changes nothing, as clearing a flag already clear does.) Only
 // loadUser's writes still end the program: without its user record there is nothing to run.
 class UserManager {
@@ -56,8 +58,10 @@ public:
     std::shared_ptr<User> thisUser;
     // Called after the console line of the first failed write of a run (the screens show an
     // alert), with what another program did to the library's files when that is why (see
-    // store::WriteResult::fileChanged; told of once for the whole process), else empty.
-    std::function<void(const std::string& fileChange)> onWriteFailure;
+    // store::WriteResult::fileChanged; told of once for the whole process), else empty, and what
+    // was done to save the set again (store::WriteResult::savedAgain), else empty.
+    std::function<void(const std::string& fileChange, const std::string& savedAgain)>
+        onWriteFailure;
 
 private:
     static std::optional<std::size_t> songIndex(const std::vector<std::shared_ptr<Song>>& songs,

@@ -29,7 +29,7 @@ protected:
         LoadedLibrary::SetUp();
         addSongs({"A", "B", "C"});
         manager.realm->write([&] { manager.thisUser->songList[1]->isSelected = true; });
-        manager.onWriteFailure = [this](const std::string& fileChange) {
+        manager.onWriteFailure = [this](const std::string& fileChange, const std::string&) {
             ++alerts;
             fileChanges.push_back(fileChange);
         };

@@ -78,7 +78,7 @@ void fileCheckOfAWrite(benchmark::State& state) {
     store::detail::FileWatch watch(path);
     watch.record();
     for (auto _ : state) {
-        benchmark::DoNotOptimize(watch.whatChanged());
+        benchmark::DoNotOptimize(watch.whatChanged().description);
         watch.record();
     }
     store::Database::closeForTesting(path);

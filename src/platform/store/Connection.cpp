@@ -131,7 +131,22 @@ std::unique_ptr<Connection> Connection::open(const std::string& path, bool creat
     // of it into SIGBUS, where a read(2) only comes back short. Nothing else may open the file
     // while the app runs, as the app holds its data folder for itself. The locking mode must be
     // set before the first read of the file opens its log.
-    connection->executeScript("PRAGMA mmap_size = 0; PRAGMA locking_mode = EXCLUSIVE");
+    std::string locking;
+    std::int64_t mapped = -1;
+    Statement* setLocking = connection->statement("PRAGMA locking_mode = EXCLUSIVE");
+    Statement* setMap = connection->statement("PRAGMA mmap_size = 0");
+    if (setLocking == nullptr || setMap == nullptr ||
+        !setLocking->query({}, [&](const Row& row) { locking = row.text(0); }) ||
+        !setMap->query({}, [&](const Row& row) { mapped = row.integer(0); })) {
+        error = connection->lastError();
+        return nullptr;
+    }
+    // Some builds of SQLite answer the map's size with no row; the mode must be what was asked.
+    if (locking != "exclusive" || mapped > 0) {
+        error = "it cannot be held for this process alone without a memory map (locking mode \"" +
+                locking + "\", map of " + std::to_string(mapped) + " bytes)";
+        return nullptr;
+    }
     return connection;
 }
 

@@ -18,13 +18,27 @@ std::map<std::string, std::shared_ptr<Database>>& openDatabases() {
     return databases;
 }
 
-std::string canonical(const std::string& path) {
+// The file SQLite opens, its log beside it and every check of them: links followed one at a time,
+// so that a link to a file not made yet leads to where the file will be made.
+std::string resolved(const std::string& path) {
+    namespace fs = std::filesystem;
     std::error_code error;
-    std::filesystem::path absolute = std::filesystem::absolute(path, error);
+    fs::path current = fs::absolute(path, error);
     if (error)
         return path;
-    std::filesystem::path resolved = std::filesystem::weakly_canonical(absolute, error);
-    return error ? absolute.string() : resolved.string();
+    for (int link = 0; link < 40; ++link) {
+        const fs::path folder = fs::weakly_canonical(current.parent_path(), error);
+        if (error)
+            return current.string();
+        current = folder / current.filename();
+        if (!fs::is_symlink(current, error))
+            return current.string();
+        const fs::path target = fs::read_symlink(current, error);
+        if (error)
+            return current.string();
+        current = target.is_absolute() ? target : folder / target;
+    }
+    return current.string();
 }
 
 std::string describeException(std::exception_ptr error) {
@@ -40,7 +54,7 @@ std::string describeException(std::exception_ptr error) {
 } // namespace
 
 OpenResult Database::open(const std::string& path, const Schema& schema) {
-    const std::string key = canonical(path);
+    const std::string key = resolved(path);
     if (auto found = openDatabases().find(key); found != openDatabases().end()) {
         if (!(found->second->engine().schema() == schema)) {
             return {nullptr, "Cannot open the library \"" + path +
@@ -49,7 +63,7 @@ OpenResult Database::open(const std::string& path, const Schema& schema) {
         return {found->second, {}};
     }
     std::string error;
-    std::unique_ptr<detail::Engine> engine = detail::Engine::open(path, schema, error);
+    std::unique_ptr<detail::Engine> engine = detail::Engine::open(key, schema, error);
     if (engine == nullptr)
         return {nullptr, error};
     std::shared_ptr<Database> database(new Database(path, std::move(engine)));
@@ -79,12 +93,16 @@ OpenResult Database::openDefault(const Schema& schema) {
 }
 
 void Database::closeForTesting(const std::string& path) {
-    auto found = openDatabases().find(canonical(path));
+    auto found = openDatabases().find(resolved(path));
     if (found == openDatabases().end())
         return;
     std::shared_ptr<Database> database = std::move(found->second);
     openDatabases().erase(found);
     database->engine_.reset();
+}
+
+void Database::setStandIn(StandIn standIn) {
+    engine().setStandIn(std::move(standIn));
 }
 
 std::string Database::executeForTesting(const std::string& sql) {

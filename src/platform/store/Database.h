@@ -2,13 +2,17 @@
 
 #include "platform/store/Object.h"
 #include "platform/store/Schema.h"
+#include "platform/store/Value.h"
 #include "platform/store/WriteResult.h"
 
 #include <cstdint>
 #include <exception>
+#include <functional>
 #include <memory>
+#include <optional>
 #include <source_location>
 #include <string>
+#include <string_view>
 #include <typeindex>
 #include <utility>
 #include <vector>
@@ -90,6 +94,12 @@ public:
     Database& operator=(const Database&) = delete;
 
     const std::string& path() const { return path_; }
+
+    // What a rescue writes for a value that waited in the file (a picture not read yet) when the
+    // damaged file can no longer give it: the app's own copy, or nothing (then it is empty).
+    using StandIn =
+        std::function<std::optional<Value>(const Object& record, std::string_view field)>;
+    void setStandIn(StandIn standIn);
 
     template <class Body>
     WriteResult write(Body&& body, std::source_location where = std::source_location::current()) {

@@ -19,16 +19,16 @@ WriteResult Engine::beginWrite(std::source_location where) {
     if (transaction_)
         core::fatalError("a write transaction is already open", where);
     if (!fileChange_) {
-        if (std::string change = watch_.whatChanged(); !change.empty())
-            fileChange_ = std::move(change);
+        if (FileWatch::Change change = watch_.whatChanged())
+            noticeChange(std::move(change));
     }
     if (fileChange_)
-        return {false, *fileChange_, true};
+        return refused();
     transaction_.emplace(*connection_);
     if (!transaction_->begin()) {
         std::string error = connection_->lastError();
         transaction_.reset();
-        return {false, std::move(error)};
+        return {false, std::move(error), false, {}};
     }
     return {};
 }
@@ -54,16 +54,22 @@ WriteResult Engine::rollBack(std::string error) {
     // The log may hold the last references to records that were stored in this write.
     undoLog_.clear();
     if (!fileChange_) {
-        // A write that failed part-way may have grown and written the log itself, so only what
-        // no write of ours does counts here.
-        std::string change = watch_.whatChanged(FileWatch::Since::ownWrite);
-        if (change.empty()) {
-            watch_.record();
-            return {false, std::move(error)};
-        }
-        fileChange_ = std::move(change);
+        // The files are not taken as they are now: what another program does to them while the
+        // write fails is still noticed by the next write.
+        watch_.ownWriteFailed();
+        FileWatch::Change change = watch_.whatChanged();
+        if (!change)
+            return {false, std::move(error), false, {}};
+        noticeChange(std::move(change));
     }
-    return {false, *fileChange_, true};
+    return refused();
+}
+
+void Engine::noticeChange(FileWatch::Change change) {
+    fileChange_ = change.description;
+    fileFate_ = change;
+    if (change.damagedInPlace())
+        savedAgain_ = rescue(change);
 }
 
 void Engine::abandonWrite(const std::string& reason, std::source_location where) {

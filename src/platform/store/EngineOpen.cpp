@@ -83,6 +83,12 @@ std::unique_ptr<Engine> Engine::open(const std::string& path, const Schema& sche
         error = prefix + "it cannot be read: " + message;
         return nullptr;
     }
+    // Everything a log left beside the file goes into it now, so that the file alone holds every
+    // record as loaded: what a rescue reads when another program damages the log.
+    if (!engine->connection_->executeScript("PRAGMA wal_checkpoint(PASSIVE)")) {
+        error = prefix + "it cannot be written: " + engine->connection_->lastError();
+        return nullptr;
+    }
     engine->watch_.record();
     return engine;
 }
@@ -101,19 +107,26 @@ Engine::~Engine() {
             row->invalidated_ = true;
         }
     }
-    // Closing copies the log into the file and deletes the log. Into a file another program
-    // changed, or from a log it cut short or wrote, that would write pages that are not the
-    // library's: both are left as they are, and the next start says what is wrong with them. A log
-    // only taken from its path still holds the commits, so those go into the file, and whatever
-    // is at the log's path now is left alone.
     if (!fileChange_) {
-        if (std::string change = watch_.whatChanged(); !change.empty())
-            fileChange_ = std::move(change);
+        if (FileWatch::Change change = watch_.whatChanged()) {
+            noticeChange(std::move(change));
+            if (!savedAgain_.empty())
+                core::printLine("While closing the library: " + *fileChange_ + "; " + savedAgain_ +
+                                ".");
+        }
     }
-    if (fileChange_ && watch_.onlyTheLogWasTakenAway())
-        connection_->keepTheLogsPathAtClose();
-    else if (fileChange_)
+    if (!fileChange_)
+        return;
+    // Closing copies the log into the file the connection has open and deletes the log at its
+    // path. After a rescue the connection has the damaged files, kept as they are; a log another
+    // program damaged would write pages that are not the library's. A log only taken from its path
+    // still holds the commits, so those go into the file, and whatever is at the log's path now is
+    // left alone. A library taken away gets its commits too, and its log leaves the path, where it
+    // would otherwise be applied to whatever file is there now.
+    if (fileFate_.damagedInPlace())
         connection_->closeWithoutCheckpoint();
+    else if (fileFate_.log == FileWatch::Fate::takenAway)
+        connection_->keepTheLogsPathAtClose();
 }
 
 void Engine::prepareTables() {
@@ -238,6 +251,16 @@ bool Engine::load(std::string& error) {
 }
 
 Value Engine::readDeferred(const Object& owner, const ScalarField& field) {
+    // Never through a file another program damaged: a log written in its middle gives wrong bytes
+    // without an error. A rescue reads the value from where it can be trusted.
+    if (!fileChange_) {
+        if (FileWatch::Change change = watch_.whatChanged(); change.damagedInPlace())
+            noticeChange(std::move(change));
+    }
+    if (!field.deferred_)
+        return field.toValue();
+    if (fileFate_.damagedInPlace())
+        return field.nullable() ? Value{} : Value{Bytes{}};
     const Table& table = tableOf(owner, std::source_location::current());
     Statement* read = connection_->statement(table.readColumn[field.index_]);
     std::optional<Value> value;
@@ -249,14 +272,24 @@ Value Engine::readDeferred(const Object& owner, const ScalarField& field) {
     // The record is stored, so its row was in the file: another program has changed the file.
     const std::string reason = queried ? "its row is gone" : connection_->lastError();
     if (!fileChange_) {
-        std::string change = watch_.whatChanged();
-        fileChange_ = change.empty() ? "the library \"" + path_ +
-                                           "\" was changed by another program (" + reason + ")"
-                                     : change;
+        FileWatch::Change change = watch_.whatChanged();
+        if (!change.damagedInPlace()) {
+            // Changed in place within the file system clock's tick: which file cannot be told.
+            change.library = FileWatch::Fate::damaged;
+            if (change.description.empty()) {
+                change.description =
+                    "the library \"" + path_ + "\" was changed by another program (" + reason + ")";
+            }
+        }
+        noticeChange(std::move(change));
         core::printLine("Cannot read " + owner.typeName() + "." + field.name() +
                         " from the library \"" + path_ + "\": " + reason + "; " + *fileChange_ +
-                        ". It is shown as empty, and no change is saved from now on.");
+                        (savedAgain_.empty() ? ". It is shown as empty" : "; " + savedAgain_) +
+                        ", and no change is saved from now on.");
     }
+    // A rescue has read it from where it can be trusted.
+    if (!field.deferred_)
+        return field.toValue();
     return field.nullable() ? Value{} : Value{Bytes{}};
 }
 

@@ -17,46 +17,53 @@ FileWatch::Seen FileWatch::look(const std::string& path) {
 void FileWatch::record() {
     library_ = look(path_);
     log_ = look(logPath_);
+    ownWriteFailed_ = false;
 }
 
-std::string FileWatch::compare(const std::string& name, const Seen& then, const Seen& now,
-                               Since since) {
+FileWatch::Fate FileWatch::compare(const Seen& then, const Seen& now, bool allowGrowth,
+                                   std::string& what) {
     // A log that was not there yet is made by the next write.
     if (!then.exists)
-        return {};
-    if (!now.exists)
-        return name + " was deleted or moved away";
-    if (now.device != then.device || now.inode != then.inode)
-        return name + " was replaced by another file";
-    if (now.size < then.size && now.size == 0)
-        return name + " was emptied";
-    if (now.size < then.size) {
-        return name + " was cut short (from " + std::to_string(then.size) + " to " +
-               std::to_string(now.size) + " bytes)";
+        return Fate::unchanged;
+    if (!now.exists) {
+        what = "was deleted or moved away";
+        return Fate::takenAway;
     }
-    if (since == Since::ownWrite)
-        return {};
+    if (now.device != then.device || now.inode != then.inode) {
+        what = "was replaced by another file";
+        return Fate::takenAway;
+    }
+    if (now.size < then.size && now.size == 0) {
+        what = "was emptied";
+        return Fate::damaged;
+    }
+    if (now.size < then.size) {
+        what = "was cut short (from " + std::to_string(then.size) + " to " +
+               std::to_string(now.size) + " bytes)";
+        return Fate::damaged;
+    }
+    if (allowGrowth)
+        return Fate::unchanged;
     if (now.size != then.size || now.modified.tv_sec != then.modified.tv_sec ||
         now.modified.tv_nsec != then.modified.tv_nsec) {
-        return name + " was written by another program";
+        what = "was written by another program";
+        return Fate::damaged;
     }
-    return {};
+    return Fate::unchanged;
 }
 
-std::string FileWatch::whatChanged(Since since) const {
-    std::string change = compare("the library \"" + path_ + "\"", library_, look(path_), since);
-    if (change.empty()) {
-        change = compare("the library's write-ahead log \"" + logPath_ + "\"", log_, look(logPath_),
-                         since);
-    }
+FileWatch::Change FileWatch::whatChanged() const {
+    Change change;
+    std::string libraryWhat, logWhat;
+    // A write of the database's own goes into the log; the library itself changes only when a
+    // committed write is copied into it.
+    change.library = compare(library_, look(path_), false, libraryWhat);
+    change.log = compare(log_, look(logPath_), ownWriteFailed_, logWhat);
+    if (!libraryWhat.empty())
+        change.description = "the library \"" + path_ + "\" " + libraryWhat;
+    else if (!logWhat.empty())
+        change.description = "the library's write-ahead log \"" + logPath_ + "\" " + logWhat;
     return change;
-}
-
-bool FileWatch::onlyTheLogWasTakenAway() const {
-    if (!compare({}, library_, look(path_), Since::record).empty())
-        return false;
-    const Seen log = look(logPath_);
-    return log_.exists && (!log.exists || log.device != log_.device || log.inode != log_.inode);
 }
 
 } // namespace store::detail

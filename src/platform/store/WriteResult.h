@@ -14,6 +14,10 @@ struct WriteResult {
     // cut it short or wrote to it: `error` says which and what happened ("the library \"…\" was
     // deleted or moved away"). The write was refused before it began, and so is every later one.
     bool fileChanged = false;
+    // When another program damaged the library or its log in place: the set in memory was saved
+    // again as a new library at its path, and this says so and where the damaged files are kept
+    // (or why that could not be done). Empty otherwise.
+    std::string savedAgain;
 
     explicit operator bool() const { return ok; }
 };

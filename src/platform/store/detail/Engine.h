@@ -13,6 +13,7 @@
 #include <optional>
 #include <source_location>
 #include <string>
+#include <string_view>
 #include <typeindex>
 #include <unordered_map>
 #include <vector>
@@ -71,6 +72,11 @@ public:
     // (another program changed the file) it reads as empty (null when nullable), says so once on
     // the console, and later writes are refused.
     Value readDeferred(const Object& owner, const ScalarField& field);
+    // Where a value waiting in the file comes from when the file can no longer be trusted to give
+    // it: what the app can make again (a bundled picture), or nothing.
+    using StandIn =
+        std::function<std::optional<Value>(const Object& owner, std::string_view field)>;
+    void setStandIn(StandIn standIn) { standIn_ = std::move(standIn); }
 
 private:
     struct ListTable {
@@ -102,6 +108,16 @@ private:
     // another program deleted, replaced or shortened them: then the result says so, and every
     // later write is refused.
     WriteResult rollBack(std::string error);
+    WriteResult refused() const { return {false, *fileChange_, true, savedAgain_}; }
+    // Takes note of what another program did to the files, once; when it damaged one in place,
+    // saves the set in memory again (rescue()).
+    void noticeChange(FileWatch::Change change);
+    // Writes every record in memory into a new library, swapped in at the path, and keeps the
+    // damaged files under a dated name. Says what was done, or why it could not be.
+    std::string rescue(const FileWatch::Change& change);
+    // Reads every value still waiting in the file from where it can be trusted after `change`.
+    void readEveryDeferredValueFor(const FileWatch::Change& change);
+    std::string writeEveryRecordInto(Connection& connection);
     void removeFromLinksAndLists(const std::shared_ptr<Object>& record, std::type_index type);
     // Before a record leaves: its reads must not need the file any more.
     void readEveryDeferredField(const Object& record);
@@ -117,6 +133,9 @@ private:
     std::uint64_t committedWrites_ = 0;
     FileWatch watch_;
     std::optional<std::string> fileChange_; // what another program did to the files, once seen
+    FileWatch::Change fileFate_;
+    std::string savedAgain_; // what the rescue did
+    StandIn standIn_;
 };
 
 } // namespace store::detail

@@ -17,19 +17,30 @@ class FileWatch {
 public:
     explicit FileWatch(std::string path);
 
-    // Takes the files as they are now as the database's own; called once the connection has them
-    // open and after each write.
-    void record();
-    enum class Since {
-        record,   // nothing of the database's own was written since record()
-        ownWrite, // a write of its own failed part-way: a grown or rewritten file is its own doing
+    // What happened to one of the two files.
+    enum class Fate {
+        unchanged,
+        takenAway, // deleted, moved away or replaced: the file the connection has open is intact
+        damaged, // emptied, cut short or written in place: what the connection reads is not its own
     };
-    // What happened to the first file found changed since record(), naming it ("the library
-    // \"…\" was deleted or moved away"); empty when neither was.
-    std::string whatChanged(Since since = Since::record) const;
-    // Whether the library is as recorded and its log was only taken from its path (deleted, moved
-    // away or replaced), so the log the database has open still holds what it wrote.
-    bool onlyTheLogWasTakenAway() const;
+    struct Change {
+        Fate library = Fate::unchanged;
+        Fate log = Fate::unchanged;
+        // The first file found changed and what happened to it ("the library \"…\" was deleted or
+        // moved away"); empty when neither was.
+        std::string description;
+
+        explicit operator bool() const { return !description.empty(); }
+        bool damagedInPlace() const { return library == Fate::damaged || log == Fate::damaged; }
+    };
+
+    // Takes the files as they are now as the database's own; called once the connection has them
+    // open and after each committed write.
+    void record();
+    // A write of the database's own failed part-way: until the next record(), a log that grew or
+    // was rewritten is its own doing, while one deleted, replaced or cut short is still noticed.
+    void ownWriteFailed() { ownWriteFailed_ = true; }
+    Change whatChanged() const;
 
 private:
     struct Seen {
@@ -39,12 +50,12 @@ private:
         timespec modified{};
     };
     static Seen look(const std::string& path);
-    static std::string compare(const std::string& name, const Seen& then, const Seen& now,
-                               Since since);
+    static Fate compare(const Seen& then, const Seen& now, bool allowGrowth, std::string& what);
 
     std::string path_;
     std::string logPath_;
     Seen library_, log_;
+    bool ownWriteFailed_ = false;
 };
 
 } // namespace store::detail
