@@ -121,12 +121,18 @@ Engine::~Engine() {
     // path. After a rescue the connection has the damaged files, kept as they are; a log another
     // program damaged would write pages that are not the library's. A log only taken from its path
     // still holds the commits, so those go into the file, and whatever is at the log's path now is
-    // left alone. A library taken away gets its commits too, and its log leaves the path, where it
-    // would otherwise be applied to whatever file is there now.
-    if (fileFate_.damagedInPlace())
+    // left alone.
+    if (fileFate_.damagedInPlace()) {
         connection_->closeWithoutCheckpoint();
-    else if (fileFate_.log == FileWatch::Fate::takenAway)
+    } else if (fileFate_.log == FileWatch::Fate::takenAway) {
         connection_->keepTheLogsPathAtClose();
+    } else if (fileFate_.library == FileWatch::Fate::takenAway) {
+        // SQLite copies nothing into a file moved from its path and leaves its log there, where
+        // the next start would apply it to whatever file is at the path now.
+        connection_.reset();
+        core::printLine("While closing the library: " + *fileChange_ + "; " +
+                        keepLogAside(path_) + ".");
+    }
 }
 
 void Engine::prepareTables() {

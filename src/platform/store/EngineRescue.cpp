@@ -31,13 +31,13 @@ bool syncToDisk(const std::string& path, int flags) {
 }
 
 // "<path>.damaged-20261214-213005", with a number added when that name is taken.
-std::string keptName(const std::string& path) {
+std::string keptName(const std::string& path, const char* why = ".damaged-") {
     const std::time_t now = std::time(nullptr);
     std::tm local{};
     localtime_r(&now, &local);
     char stamp[32];
     std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &local);
-    const std::string base = path + ".damaged-" + stamp;
+    const std::string base = path + why + stamp;
     std::string name = base;
     std::error_code ignored;
     for (int number = 2;
@@ -70,6 +70,14 @@ std::string swapIn(const std::string& built, const std::string& path, const std:
 }
 
 } // namespace
+
+std::string keepLogAside(const std::string& path) {
+    const std::string log = path + "-wal";
+    const std::string kept = keptName(log, ".kept-");
+    if (::rename(log.c_str(), kept.c_str()) != 0)
+        return "its write-ahead log cannot be moved aside: " + errnoText();
+    return "its write-ahead log was kept as \"" + kept + "\"";
+}
 
 void Engine::readEveryDeferredValueFor(const FileWatch::Change& change) {
     // With only the log damaged, the library file alone holds every value as it was at open (which

@@ -1,7 +1,9 @@
+#include "platform/store/SqliteQuery.h"
 #include "platform/store/Store.h"
 #include "platform/store/TestRecords.h"
 #include "support/TestEnvironment.h"
 
+#include <algorithm>
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
@@ -12,6 +14,7 @@
 #include <unistd.h>
 
 using namespace store_test;
+using store_test::queryColumn;
 using ::testing::ContainsRegex;
 
 namespace {
@@ -71,6 +74,33 @@ const ChangedFile changedFiles[] = {
     {"-wal", "the library's write-ahead log"},
 };
 
+// How the path the app opens reaches the file: plainly, through a link to the file, or through a
+// link to its folder. `make` prepares `folder` and returns the path to open; the file SQLite
+// uses is that path with its links followed.
+struct PathLayout {
+    const char* name;
+    std::string (*make)(const std::string& folder);
+};
+
+const PathLayout pathLayouts[] = {
+    {"a plain file",
+     [](const std::string& folder) {
+         return folder + "/library.sqlite";
+     }},
+    {"a linked file",
+     [](const std::string& folder) {
+         std::filesystem::create_directories(folder + "/elsewhere");
+         std::filesystem::create_symlink("elsewhere/real.sqlite", folder + "/library.sqlite");
+         return folder + "/library.sqlite";
+     }},
+    {"a linked folder",
+     [](const std::string& folder) {
+         std::filesystem::create_directories(folder + "/elsewhere");
+         std::filesystem::create_directory_symlink(folder + "/elsewhere", folder + "/data");
+         return folder + "/data/library.sqlite";
+     }},
+};
+
 // The records in memory, pictures aside (reading them is what some cases try).
 std::string describe(store::Database& realm) {
     std::string out;
@@ -83,14 +113,19 @@ std::string describe(store::Database& realm) {
     return out;
 }
 
+// What the app puts in for a picture a damaged file can no longer give: told apart from the
+// picture the library held by its bytes.
+const store::Bytes standInPicture(24000, 0xee);
+
 class FileChanged : public testing::Test {
 protected:
-    // A library of pictures that wait in the file until read, and a write since it was opened, so
-    // that the file and its log both hold pages of it.
-    void openLibrary(const std::string& name) {
-        path_ = testing_support::temporaryRoot() + "/" + name + ".sqlite";
-        for (const char* left : {"", "-wal", "-shm", ".moved", "-wal.moved"})
-            std::filesystem::remove(path_ + left);
+    // A library of pictures that wait in the file until read, opened again, and a change saved
+    // since, so that the file and its log both hold pages of it.
+    void openLibrary(const std::string& name, const PathLayout& layout = pathLayouts[0]) {
+        const std::string folder = testing_support::temporaryRoot() + "/" + name;
+        std::filesystem::remove_all(folder);
+        std::filesystem::create_directories(folder);
+        path_ = layout.make(folder);
         open();
         realm_->write([&] {
             auto user = std::make_shared<User>();
@@ -105,66 +140,101 @@ protected:
         });
         store::Database::closeForTesting(path_);
         open();
-        ASSERT_TRUE(realm_->write([&] { user()->songList[1]->isSelected = true; }));
+        filePath_ = std::filesystem::canonical(path_).string();
+        ASSERT_TRUE(realm_->write([&] {
+            user()->songList[1]->isSelected = true;
+            user()->songList.append(makeSong("Pre"));
+        }));
     }
     void open() {
         store::OpenResult opened = store::Database::open(path_, librarySchema());
         ASSERT_NE(opened.database, nullptr) << opened.error;
         realm_ = opened.database;
+        realm_->setStandIn([](const store::Object& record,
+                              std::string_view field) -> std::optional<store::Value> {
+            if (dynamic_cast<const Patch*>(&record) == nullptr || field != "marbleSelectedImage")
+                return std::nullopt;
+            return store::Value{standInPicture};
+        });
     }
     std::shared_ptr<User> user() const { return realm_->objects<User>().front(); }
+    std::vector<std::string> keptFiles() const {
+        std::vector<std::string> kept;
+        const std::filesystem::path file(filePath_);
+        for (const auto& entry : std::filesystem::directory_iterator(file.parent_path())) {
+            if (entry.path().filename().string().starts_with(file.filename().string() +
+                                                             ".damaged-"))
+                kept.push_back(entry.path().string());
+        }
+        std::sort(kept.begin(), kept.end());
+        return kept;
+    }
 
     std::string path_;
+    std::string filePath_; // the file SQLite has open: path_ with its links followed
     std::shared_ptr<store::Database> realm_;
 };
 
-TEST_F(FileChanged, ALibraryOrLogChangedUnderTheDatabaseRefusesEveryWriteAndKeepsMemory) {
+// Whatever another program does to the library or its log, and however the path reaches the
+// file: the write after it is refused and memory kept; a file damaged in place has the set in
+// memory saved again as a new library at once, the damaged files kept aside; and the next start
+// opens a sound library that holds every change saved before the fault, unless the library itself
+// was taken away, which the refused write named.
+TEST_F(FileChanged, EveryFaultUnderTheOpenLibraryLeavesASoundLibraryWithWhatWasSaved) {
     int library = 0;
-    for (const ChangedFile& file : changedFiles) {
-        for (const FileChange& change : fileChanges) {
-            SCOPED_TRACE(std::string(file.named) + " " + change.name);
-            openLibrary("changed" + std::to_string(library++));
-            const std::string before = describe(*realm_);
-            change.apply(path_ + file.suffix);
+    for (const PathLayout& layout : pathLayouts) {
+        for (const ChangedFile& file : changedFiles) {
+            for (const FileChange& change : fileChanges) {
+                SCOPED_TRACE(std::string(layout.name) + ": " + file.named + " " + change.name);
+                openLibrary("changed" + std::to_string(library++), layout);
+                const std::string saved = describe(*realm_);
+                change.apply(filePath_ + file.suffix);
+                const bool damagedInPlace = !change.takesItAway;
+                const bool libraryTaken = file.suffix == std::string() && change.takesItAway;
 
-            // A picture still waiting in the file is read from it, or as empty when it is gone:
-            // no signal, and the program goes on.
-            const std::size_t picture = user()->patchList[7]->marbleSelectedImage.get().size();
-            EXPECT_TRUE(picture == 24000 || picture == 0) << picture;
-
-            for (int attempt = 0; attempt < 2; ++attempt) {
-                const store::WriteResult result = realm_->write([&] {
-                    user()->songList[1]->isSelected = false;
-                    user()->songList.append(makeSong("After"));
-                });
-                EXPECT_FALSE(result.ok);
-                EXPECT_TRUE(result.fileChanged);
-                EXPECT_THAT(result.error,
-                            ContainsRegex(std::string("^") + file.named + " \"" + path_ +
-                                          file.suffix + "\" " + change.expected));
-                EXPECT_EQ(describe(*realm_), before);
-            }
-            const std::string log = path_ + "-wal";
-            const bool logThere = std::filesystem::exists(log);
-            const std::string logAtPath = logThere ? readFile(log) : "";
-            const bool libraryThere = std::filesystem::exists(path_);
-            const std::string libraryAtPath = libraryThere ? readFile(path_) : "";
-            store::Database::closeForTesting(path_);
-            // Closing leaves whatever is at the log's path alone, ...
-            EXPECT_EQ(std::filesystem::exists(log), logThere);
-            EXPECT_TRUE(readFile(log) == logAtPath);
-            if (file.suffix == std::string("-wal") && change.takesItAway) {
-                // ... copies the log it has open into the file when that still holds the
-                // commits, ...
-                std::filesystem::remove(log);
-                open();
-                EXPECT_EQ(describe(*realm_), before);
+                for (int attempt = 0; attempt < 2; ++attempt) {
+                    const store::WriteResult result = realm_->write([&] {
+                        user()->songList[1]->isSelected = false;
+                        user()->songList.append(makeSong("After"));
+                    });
+                    EXPECT_FALSE(result.ok);
+                    EXPECT_TRUE(result.fileChanged);
+                    EXPECT_THAT(result.error,
+                                ContainsRegex(std::string("^") + file.named + " \"" + filePath_ +
+                                              file.suffix + "\" " + change.expected));
+                    EXPECT_EQ(result.savedAgain.find("was saved again into a new library at \"" +
+                                                     filePath_ + "\"") != std::string::npos,
+                              damagedInPlace)
+                        << result.savedAgain;
+                    EXPECT_EQ(describe(*realm_), saved);
+                }
+                // A picture still waiting in the file: with only the log damaged, the library
+                // alone still holds it; a damaged library gives the app's own stand-in. No signal.
+                const store::Bytes picture = user()->patchList[7]->marbleSelectedImage.get();
+                if (damagedInPlace) {
+                    EXPECT_TRUE(picture == (file.suffix == std::string("-wal")
+                                                ? store::Bytes(24000, 7)
+                                                : standInPicture));
+                    EXPECT_EQ(keptFiles().size(), 2u); // the library and its log
+                }
                 store::Database::closeForTesting(path_);
-            } else {
-                // ... and otherwise writes nothing into the library: no page of a log that is no
-                // longer the file's own, nor into a file that is not the library any more.
-                EXPECT_EQ(std::filesystem::exists(path_), libraryThere);
-                EXPECT_TRUE(readFile(path_) == libraryAtPath);
+
+                open();
+                if (libraryTaken) {
+                    // Deleted or moved: a new library; replaced: whatever took its place.
+                    EXPECT_NE(describe(*realm_), saved);
+                } else {
+                    EXPECT_EQ(describe(*realm_), saved);
+                    EXPECT_EQ(user()->patchList[7]->marbleSelectedImage.get().size(), 24000u);
+                }
+                store::Database::closeForTesting(path_);
+                EXPECT_EQ(queryColumn(path_, "PRAGMA integrity_check"),
+                          std::vector<std::string>{"ok"});
+                for (const std::string& kept : keptFiles()) {
+                    if (!kept.ends_with("-wal")) {
+                        EXPECT_NE(readFile(kept), readFile(filePath_));
+                    }
+                }
             }
         }
     }

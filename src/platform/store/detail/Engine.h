@@ -32,6 +32,10 @@ namespace store::detail {
 // Each change a write makes to memory first logs how to take it back, so that a write SQLite
 // could not finish is undone in memory as SQLite undoes it in the file. The first statement that
 // fails marks the write as failed; the statements after it are not run.
+// Moves the log at the library's path aside, so that the next start does not apply it to a file
+// that is not its own; says where it went.
+std::string keepLogAside(const std::string& path);
+
 class Engine {
 public:
     // Checks the file, then makes it ready and loads it. Null and `error` set on failure, with the
