@@ -1,7 +1,13 @@
 #include "model/Library.h"
 #include "model/Patch.h"
+#include "model/PatchesManager.h"
+#include "model/Song.h"
+#include "model/User.h"
+#include "model/UserManager.h"
 #include "platform/store/SqliteQuery.h"
 
+#include <cstdio>
+#include <fstream>
 #include <gtest/gtest.h>
 #include <string>
 #include <utility>
@@ -83,6 +89,57 @@ TEST(LibraryFile, APatchNobodyFilledInIsStoredEmptyWithNoSlotAndReadBackSo) {
     EXPECT_TRUE(read.topBarImage.get().empty());
     EXPECT_EQ(read.slot.get(), std::nullopt);
     EXPECT_EQ(read.accessLevelRequired.get(), "");
+}
+
+std::string hex(const store::Bytes& bytes) {
+    std::string out;
+    char digits[3];
+    for (const std::uint8_t byte : bytes) {
+        std::snprintf(digits, sizeof digits, "%02X", byte);
+        out += digits;
+    }
+    return out;
+}
+
+// A library from an earlier start, whose pictures wait in the file, emptied by another program:
+// the refused change leaves the set saved again, with the pictures the catalogue made.
+TEST(LibraryFile, ALibraryEmptiedUnderTheAppIsSavedAgainWithTheCataloguesPictures) {
+    const std::string path = store::Database::defaultPath();
+    {
+        UserManager earlier;
+        earlier.thisUser = earlier.loadUser();
+    }
+    store::Database::closeForTesting(path);
+    UserManager manager;
+    manager.thisUser = manager.loadUser();
+    auto song = std::make_shared<Song>();
+    song->name = "Pre";
+    song->key = "D";
+    song->patch = manager.thisUser->patchList[2];
+    song->identifier = "ID-Pre";
+    ASSERT_TRUE(manager.appendSong(song));
+    std::ofstream(path, std::ios::trunc);
+
+    std::string savedAgain;
+    manager.onWriteFailure = [&](const std::string&, const std::string& saved) {
+        savedAgain = saved;
+    };
+    EXPECT_FALSE(manager.setCrossfade(0.12f));
+    EXPECT_NE(savedAgain.find("saved again"), std::string::npos) << savedAgain;
+
+    EXPECT_EQ(queryColumn(path, "SELECT s.name || ' ' || s.key || ' ' || p.name FROM Song s "
+                                "JOIN Patch p ON p.id = s.patch"),
+              std::vector<std::string>{"Pre D " + manager.thisUser->patchList[2]->name.get()});
+    const std::string patch = manager.thisUser->patchList[4]->name;
+    for (const char* field : {"marbleUnselectedImage", "marbleSelectedImage", "topBarImage"}) {
+        SCOPED_TRACE(field);
+        const auto bundled = PatchesManager::bundledPicture(patch, field);
+        ASSERT_TRUE(bundled.has_value());
+        EXPECT_EQ(queryColumn(path, std::string("SELECT hex(") + field +
+                                        ") FROM Patch WHERE name = '" + patch + "'"),
+                  std::vector<std::string>{hex(*bundled)});
+    }
+    EXPECT_EQ(queryColumn(path, "PRAGMA integrity_check"), std::vector<std::string>{"ok"});
 }
 
 } // namespace

@@ -54,12 +54,13 @@ WriteResult Engine::rollBack(std::string error) {
     // The log may hold the last references to records that were stored in this write.
     undoLog_.clear();
     if (!fileChange_) {
-        // The files are not taken as they are now: what another program does to them while the
-        // write fails is still noticed by the next write.
-        watch_.ownWriteFailed();
-        FileWatch::Change change = watch_.whatChanged();
-        if (!change)
+        // A write that failed part-way may have grown and written the log itself, so only what
+        // no write of ours does to the log counts here; the library it never touches.
+        FileWatch::Change change = watch_.whatChanged(FileWatch::Since::ownFailedWrite);
+        if (!change) {
+            watch_.recordLogAfterFailedWrite();
             return {false, std::move(error), false, {}};
+        }
         noticeChange(std::move(change));
     }
     return refused();

@@ -17,7 +17,10 @@ FileWatch::Seen FileWatch::look(const std::string& path) {
 void FileWatch::record() {
     library_ = look(path_);
     log_ = look(logPath_);
-    ownWriteFailed_ = false;
+}
+
+void FileWatch::recordLogAfterFailedWrite() {
+    log_ = look(logPath_);
 }
 
 FileWatch::Fate FileWatch::compare(const Seen& then, const Seen& now, bool allowGrowth,
@@ -52,13 +55,13 @@ FileWatch::Fate FileWatch::compare(const Seen& then, const Seen& now, bool allow
     return Fate::unchanged;
 }
 
-FileWatch::Change FileWatch::whatChanged() const {
+FileWatch::Change FileWatch::whatChanged(Since since) const {
     Change change;
     std::string libraryWhat, logWhat;
     // A write of the database's own goes into the log; the library itself changes only when a
     // committed write is copied into it.
     change.library = compare(library_, look(path_), false, libraryWhat);
-    change.log = compare(log_, look(logPath_), ownWriteFailed_, logWhat);
+    change.log = compare(log_, look(logPath_), since == Since::ownFailedWrite, logWhat);
     if (!libraryWhat.empty())
         change.description = "the library \"" + path_ + "\" " + libraryWhat;
     else if (!logWhat.empty())

@@ -262,7 +262,7 @@ TEST_F(FileChanged, TheSharedMemoryFileChangedUnderTheDatabaseChangesNothing) {
     }
 }
 
-TEST_F(FileChanged, AWriteThatFailsForItsOwnReasonStillSeesTheFilesAsItsOwnAfterwards) {
+TEST_F(FileChanged, AWriteThatFailsForItsOwnReasonSeesItsOwnLogAsItsOwnButNothingElse) {
     openLibrary("own-failure");
     // A failed statement rolls the write back; the log it may have grown is the database's own.
     EXPECT_EQ(realm_->executeForTesting("CREATE TRIGGER refuse BEFORE INSERT ON Song BEGIN "
@@ -274,6 +274,25 @@ TEST_F(FileChanged, AWriteThatFailsForItsOwnReasonStillSeesTheFilesAsItsOwnAfter
     EXPECT_EQ(refused.error, "no room");
     EXPECT_EQ(realm_->executeForTesting("DROP TRIGGER refuse"), "");
     EXPECT_TRUE(realm_->write([&] { user()->songList.append(makeSong("Saved")); }));
+
+    // What another program does to the library while a write fails is not taken for its doing.
+    EXPECT_EQ(realm_->executeForTesting("CREATE TRIGGER refuse BEFORE INSERT ON Song BEGIN "
+                                        "SELECT RAISE(ABORT, 'no room'); END"),
+              "");
+    const std::string saved = describe(*realm_);
+    const FileChange& overwritten =
+        *std::find_if(std::begin(fileChanges), std::end(fileChanges), [](const FileChange& change) {
+            return change.name == std::string("overwritten");
+        });
+    const store::WriteResult meanwhile = realm_->write([&] {
+        user()->songList.append(makeSong("Refused"));
+        overwritten.apply(filePath_);
+    });
+    EXPECT_TRUE(meanwhile.fileChanged);
+    EXPECT_THAT(meanwhile.error, ContainsRegex("^the library .* was written by another program$"));
+    store::Database::closeForTesting(path_);
+    open();
+    EXPECT_EQ(describe(*realm_), saved);
     store::Database::closeForTesting(path_);
 }
 

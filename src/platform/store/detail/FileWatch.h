@@ -37,10 +37,15 @@ public:
     // Takes the files as they are now as the database's own; called once the connection has them
     // open and after each committed write.
     void record();
-    // A write of the database's own failed part-way: until the next record(), a log that grew or
-    // was rewritten is its own doing, while one deleted, replaced or cut short is still noticed.
-    void ownWriteFailed() { ownWriteFailed_ = true; }
-    Change whatChanged() const;
+    enum class Since {
+        record,         // nothing of the database's own was written since record()
+        ownFailedWrite, // a write of its own failed part-way: it may have grown or written the log
+    };
+    Change whatChanged(Since since = Since::record) const;
+    // After a failed write of the database's own that whatChanged(Since::ownFailedWrite) found
+    // nothing wrong with: takes the log as it is now as its own. The library is not taken again, as
+    // no write of its own changes it unless it commits.
+    void recordLogAfterFailedWrite();
 
 private:
     struct Seen {
@@ -55,7 +60,6 @@ private:
     std::string path_;
     std::string logPath_;
     Seen library_, log_;
-    bool ownWriteFailed_ = false;
 };
 
 } // namespace store::detail
