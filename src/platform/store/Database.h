@@ -49,18 +49,29 @@ struct OpenResult {
 // first, so its reads still never need the file.
 //
 // Every opener of the same path in the process gets the same Database (one connection, one object
-// per stored record). It stays open until the process exits through std::exit or a return from
-// main, which closes it cleanly: SQLite copies the log into the file and removes it (tests:
-// closeForTesting).
+// per stored record). The path is resolved once, following links to the file and its folders:
+// SQLite, the log beside the file and every check of them use the file the links lead to. It stays
+// open until the process exits through std::exit or a return from main, which closes it cleanly:
+// SQLite copies the log into the file and removes it (tests: closeForTesting). Opening also copies
+// a log left by an earlier run into the file, so that the file alone holds every record as loaded.
 //
 // The process is the file's only reader and writer: its connection reads pages with read(2),
 // never through a memory map, and holds the file for itself (the write-ahead log's index is in
 // memory; no "-shm" file is used), so a file another program cuts short gives errors, never a
-// signal. Records are not reloaded when another program changes the file; instead each write
-// first looks whether the library or its log was deleted, moved away, replaced, cut short or
-// written since the last write, and if so refuses it and every later one (WriteResult::
-// fileChanged), keeping memory as it is. A BLOB the changed file no longer gives reads as empty.
-//
+// signal. Records are not reloaded when another program changes the file; instead each write, each
+// first read of a BLOB and closing first look whether the library or its log was deleted, moved
+// away, replaced, cut short or written since the last write. If so, that write and every later one
+// are refused (WriteResult::fileChanged), keeping memory as it is, and:
+// - a library or log damaged in place (emptied, cut short, written) can no longer be trusted to
+//   hold what was saved, so the records in memory are written at once into a new library, which
+//   is swapped in at the path; the damaged files are kept beside it under a dated name
+//   ("<file>.damaged-<date>-<time>", WriteResult::savedAgain says so). BLOBs not read yet come from
+//   the file alone when only the log was damaged, else from the stand-in (setStandIn), else empty;
+// - a log only taken from its path (deleted, moved, replaced) still holds the commits in the file
+//   the connection has open, which closing copies into the library;
+// - a library taken from its path (perhaps on purpose) is left as it is; closing moves its log
+//   aside ("<file>-wal.kept-<date>-<time>") so that it is not applied to whatever is at the path.
+
 // Writes: write() runs its body as one synchronous, atomic transaction and commits it before it
 // returns. When SQLite cannot begin it, run one of its statements or commit it (a full disk, an
 // I/O error), the transaction is rolled back and every change the body made to records in memory
