@@ -155,6 +155,46 @@ TEST(AppFoldersEndToEnd, AHangUpClosesTheAppAsTerminationDoes) {
     }
 }
 
+// A library file linked from the data folder, as a synced folder or a dotfile manager leaves it:
+// its log lies beside the file the link leads to, and another program writing into the middle of
+// that log is noticed at quit, where the set is saved again instead of closing into a damaged file.
+TEST(AppFoldersEndToEnd, ALinkedLibraryWhoseLogIsDamagedIsSavedAgainAtQuit) {
+    const Home home("linked-library");
+    fs::create_directories(home.dataFolder());
+    fs::create_directories(home.root + "/elsewhere");
+    const std::string real = home.root + "/elsewhere/real.sqlite";
+    fs::create_symlink(real, home.library());
+    auto app = startApp(home, "app");
+    ASSERT_TRUE(app) << readFile(home.output("app"));
+    // The first start's writes are in the log beside the linked file, and only there.
+    ASSERT_TRUE(fs::exists(real + "-wal"));
+    ASSERT_GT(fs::file_size(real + "-wal"), 8192u);
+    EXPECT_FALSE(fs::exists(home.library() + "-wal"));
+    {
+        std::fstream log(real + "-wal", std::ios::in | std::ios::out | std::ios::binary);
+        log.seekp(4096);
+        log.write("\x5a\x5a\x5a\x5a\x5a\x5a\x5a\x5a", 8);
+    }
+    // Written within the same tick of the file system's clock, it would look like the app's own.
+    fs::last_write_time(real + "-wal", fs::last_write_time(real + "-wal") + 1s);
+    app->signal(SIGTERM);
+    EXPECT_EQ(app->waitForExit(hangGuard), 0);
+    EXPECT_THAT(readFile(home.output("app")),
+                HasSubstr("was saved again into a new library at \"" + real + "\""));
+
+    EXPECT_TRUE(fs::is_symlink(home.library()));
+    EXPECT_EQ(store_test::queryColumn(real, "PRAGMA integrity_check"),
+              std::vector<std::string>{"ok"});
+    EXPECT_EQ(store_test::queryColumn(real, "SELECT count(*) FROM Patch"),
+              std::vector<std::string>{"10"});
+    auto again = startApp(home, "again");
+    ASSERT_TRUE(again) << readFile(home.output("again"));
+    again->signal(SIGTERM);
+    EXPECT_EQ(again->waitForExit(hangGuard), 0);
+    EXPECT_EQ(store_test::queryColumn(real, "SELECT count(*) FROM User"),
+              std::vector<std::string>{"1"});
+}
+
 TEST(AppFoldersEndToEnd, TheFoldersAndFilesTheAppMakesAreItsUsersAlone) {
     const Home home("modes");
     auto app = startApp(home, "app");
