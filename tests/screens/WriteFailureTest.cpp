@@ -6,6 +6,8 @@
 #include "screens/SlotViewController.h"
 #include "screens/WriteFailureAlert.h"
 
+#include <filesystem>
+#include <fstream>
 #include <functional>
 #include <gtest/gtest.h>
 
@@ -141,6 +143,37 @@ TEST_F(SheetsOnFillableDisk, ASheetWhoseSaveFailedStaysOpenUnderTheAlertAndSaves
         EXPECT_TRUE(c.saved(users));
         EXPECT_EQ(presenter->presentedViewController(), nullptr);
     }
+}
+
+// Another program empties the library's log while the live screen shows: the next change finds
+// it, and the alert says that the set was saved again and where the damaged files are.
+class LiveWithItsLogEmptied : public LiveScreen {
+protected:
+    void SetUp() override {
+        LiveScreen::SetUp();
+        showWriteFailuresIn(driver->window());
+        users.appendSong(makeSong("Opener", "G", slot(1)));
+    }
+};
+
+TEST_F(LiveWithItsLogEmptied, AKeyTapSaysTheSetWasSavedAgainAndWhereTheDamagedFilesAre) {
+    const std::string library = std::filesystem::canonical(users.realm->path()).string();
+    std::ofstream(library + "-wal", std::ios::trunc);
+    tapKey("A");
+    EXPECT_EQ(selection.currentKey(), "A");
+    const ui::AlertController* alert = alertOver(*live);
+    ASSERT_NE(alert, nullptr);
+    EXPECT_EQ(alert->title(), "Could Not Save");
+    EXPECT_TRUE(alert->message().starts_with(
+        "The library's write-ahead log \"" + library +
+        "-wal\" was emptied while Morvella was running. Your set, as you see it, was saved again "
+        "into a new library at \"" +
+        library + "\", and the damaged files were kept as \"" + library + ".damaged-"))
+        << alert->message();
+    EXPECT_TRUE(alert->message().ends_with(
+        "Your last change was not saved, and nothing more is saved until Morvella starts again."));
+    EXPECT_EQ(store_test::queryColumn(library, "SELECT name FROM Song"),
+              std::vector<std::string>{"Opener"});
 }
 
 } // namespace
