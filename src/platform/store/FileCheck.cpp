@@ -88,7 +88,7 @@ std::string notItsOwn(const std::string& path, const std::string& reason) {
 // SQLite's own log always keeps to: the file is in write-ahead mode, the page sizes agree, a file
 // without auto-vacuum (this app never shrinks its library) is never made smaller, and pages past
 // the file's end come from the log, and a file shorter than that was cut short.
-std::string applyLog(const std::string& path, const LoggedImage& image) {
+std::string checkLogBeside(const std::string& path, const LoggedImage& image) {
     const WriteAheadLog& log = image.log();
     std::vector<unsigned char> header(databaseHeaderSize);
     std::size_t got = 0;
@@ -156,7 +156,7 @@ FileCheck checkFile(const std::string& path, const std::vector<TableLayout>& lay
         std::unique_ptr<LoggedImage> image = LoggedImage::open(path, std::move(log), problem);
         if (image == nullptr)
             return {"it " + problem};
-        problem = applyLog(path, *image);
+        problem = checkLogBeside(path, *image);
         if (!problem.empty())
             return {problem};
         connection = Connection::openServed(std::move(image), problem);

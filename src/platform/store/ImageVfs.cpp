@@ -192,8 +192,7 @@ int lastError(sqlite3_vfs* vfs, int size, char* message) {
 
 ImageVfs::ImageVfs(std::unique_ptr<const FileImage> image)
     : image_(std::move(image)), vfs_(std::make_unique<sqlite3_vfs>()) {
-    // Several checks may run at once (tests open libraries on several threads), each through a
-    // file system of its own.
+    // Each image is a file system of its own, so no connection can reach another's image.
     static std::atomic<unsigned> made{0};
     name_ = "morvella-image-" + std::to_string(made.fetch_add(1));
     sqlite3_initialize();

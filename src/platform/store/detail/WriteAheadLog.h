@@ -13,8 +13,9 @@ namespace store::detail {
 // Opening uses it to see a file as the log would leave it before SQLite is let near the log,
 // since SQLite applies any log it finds beside a file, whichever file wrote it.
 //
-// Only an index is kept (8 bytes a frame, the last committed frame of each page); a page's bytes
-// are read from the log when asked for, so a log of any size is checked in a few frames of memory.
+// Only an index is kept (8 bytes a page: its last committed frame); a page's bytes are read from
+// the log when asked for, and its checksums are checked in one pass through a small window of
+// frames, so the log itself is never held in memory whatever its size.
 class WriteAheadLog {
 public:
     // Reads the log at `path`; a missing or empty file is a log without commits. On failure the
