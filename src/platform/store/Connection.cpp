@@ -186,6 +186,19 @@ std::unique_ptr<Connection> Connection::openImage(std::vector<unsigned char> ima
     return connection;
 }
 
+std::unique_ptr<Connection> Connection::openServed(std::unique_ptr<const FileImage> image,
+                                                   std::string& error) {
+    auto vfs = std::make_unique<ImageVfs>(std::move(image));
+    // immutable=1 as well, so that SQLite neither locks nor asks after a journal or log.
+    std::unique_ptr<Connection> connection =
+        openWithFlags("file:library?vfs=" + vfs->name() + "&immutable=1",
+                      SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, error);
+    if (connection == nullptr)
+        return nullptr;
+    connection->vfs_ = std::move(vfs);
+    return connection;
+}
+
 Connection::~Connection() {
     statements_.clear();
     sqlite3_close(handle_);

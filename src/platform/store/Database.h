@@ -38,11 +38,14 @@ struct OpenResult {
 // own checks of its header (a file shorter than its header says is refused) and of every page it
 // loads must pass. A file that was not closed cleanly (its write-ahead log is still beside it: the
 // process that had it was killed, or another process has it open) must also pass PRAGMA
-// quick_check, which reads every page. The checks see the file as its log would leave it, without
-// SQLite opening either for writing: a log with commits is applied in memory, and one that cannot
-// be the file's own (the file is not in WAL mode, the page sizes differ, or it would shrink the
-// file) refuses it. Otherwise the result carries an error and the file, its log and its shared
-// memory are left byte for byte as they were, and none is made. Then the file is opened for
+// quick_check, which reads every page (the error names its first three findings and how many more
+// there were). The checks see the file as its log would leave it, without SQLite opening either:
+// SQLite reads them through a read-only file system of the store's own that serves each page from
+// the log's last commit of it or else from the file, a page at a time, so neither is held in
+// memory whatever its size; a log that cannot be the file's own (the file is not in WAL mode, the
+// page sizes differ, or it would shrink the file) refuses it. Otherwise the result carries an
+// error and the file, its log and its shared memory are left byte for byte as they were, and none
+// is made. Then the file is opened for
 // writing (SQLite applies the log), switched to WAL with synchronous=NORMAL and every record is
 // loaded, so reads never touch the file; only BLOB values wait in it until each is first
 // read (pictures are most of a library's bytes). A record that leaves the database reads its BLOBs

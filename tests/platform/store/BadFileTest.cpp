@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 #include <optional>
 #include <sqlite3.h>
+#include <sstream>
 #include <unistd.h>
 
 using namespace store_test;
@@ -88,6 +89,19 @@ void makeUncleanLibraryWithABrokenFreeList(const std::string& path) {
     ASSERT_GT(firstTrunkPage, 0u) << "no free pages";
     file.seekp(static_cast<std::streamoff>((firstTrunkPage - 1) * pageSize + 4));
     file.write("\x7f\xff\xff\xff", 4);
+    file.close();
+    std::ofstream(path + "-wal", std::ios::binary);
+}
+
+// A library whose header says it has no free pages while many are free: the check of every page
+// finds each of them never used, one line apiece. Left with a write-ahead log beside it, as a
+// process that was killed leaves it.
+void makeUncleanLibraryThatLostItsFreePages(const std::string& path) {
+    makeLibrary(path);
+    runSql(path, "DELETE FROM User_songList; DELETE FROM Song");
+    std::fstream file(path, std::ios::in | std::ios::out | std::ios::binary);
+    file.seekp(32); // the first free-list trunk page, then the count of free pages
+    file.write("\0\0\0\0\0\0\0\0", 8);
     file.close();
     std::ofstream(path + "-wal", std::ios::binary);
 }
@@ -209,6 +223,9 @@ TEST(StoreFiles, ABadFileIsRefusedNamingItAndLeftByteForByte) {
          "it (is damaged|cannot be read: database disk image is malformed)"},
         {"not-closed-cleanly", makeUncleanLibraryWithABrokenFreeList,
          "it is damaged \\(integrity check: .*freelist"},
+        // Three findings, however many lines the check's rows hold.
+        {"many-pages-never-used", makeUncleanLibraryThatLostItsFreePages,
+         "it is damaged \\(integrity check: [^;\n]+; [^;\n]+; [^;\n]+; and [0-9]+ more\\)$"},
         {"other-tables", [](const std::string& path) { runSql(path, "CREATE TABLE Notes(text)"); },
          "the table \"User\" is missing.*it has a table \"Notes\" that is not ours"},
         {"missing-table", libraryWith("DROP TABLE Slot"),
@@ -335,6 +352,26 @@ TEST(StoreFiles, ABadFileIsRefusedNamingItAndLeftByteForByte) {
     }
     if (asUnprivileged)
         std::filesystem::remove_all(unprivilegedFolder);
+}
+
+TEST(StoreFiles, ADamagedFileIsToldByItsFirstThreeFindingsAndHowManyMore) {
+    const std::string path = pathFor("lost-free-pages");
+    makeUncleanLibraryThatLostItsFreePages(path);
+    std::vector<std::string> findings;
+    for (const std::string& row : queryColumn(path, "PRAGMA quick_check")) {
+        std::istringstream lines(row);
+        // Each line a finding, but for the heading that names the database.
+        for (std::string line; std::getline(lines, line);) {
+            if (!line.starts_with("*** in database"))
+                findings.push_back(line);
+        }
+    }
+    ASSERT_GT(findings.size(), 4u) << "the check should find many pages never used";
+
+    EXPECT_THAT(openingError(path),
+                testing::EndsWith("it is damaged (integrity check: " + findings[0] + "; " +
+                                  findings[1] + "; " + findings[2] + "; and " +
+                                  std::to_string(findings.size() - 3) + " more)"));
 }
 
 TEST(StoreFiles, TheLogOfAKilledProcessIsAppliedOnOpening) {

@@ -5,8 +5,11 @@
 #include "support/TestEnvironment.h"
 
 #include <chrono>
+#include <cstdint>
+#include <filesystem>
 #include <gtest/gtest.h>
 #include <memory>
+#include <optional>
 #include <random>
 #include <set>
 #include <signal.h>
@@ -27,7 +30,72 @@ e2e::ReadyChild startWriter(const std::string& library, const std::string& log, 
     });
 }
 
+// A library with a user, left as an app killed after saving `pictures` patches of `pictureBytes`
+// each leaves it: the first picture already copied into the file, the rest only in the write-ahead
+// log beside it. The pictures are written by SQLite alone, so that the test never holds one.
+void makeKilledLibraryWithPictures(const std::string& path, int pictures,
+                                   std::int64_t pictureBytes) {
+    {
+        auto realm = store::Database::open(path, librarySchema()).database;
+        ASSERT_NE(realm, nullptr);
+        realm->write([&] { realm->add(std::make_shared<User>()); });
+        store::Database::closeForTesting(path);
+    }
+    sqlite3* connection = nullptr;
+    ASSERT_EQ(sqlite3_open(path.c_str(), &connection), SQLITE_OK);
+    const std::string insert =
+        "INSERT INTO Patch (name, marbleUnselectedImage, marbleSelectedImage, topBarImage, slot, "
+        "accessLevelRequired) VALUES ('Ambrel', zeroblob(" +
+        std::to_string(pictureBytes) + "), x'', x'', NULL, 'Veradune');";
+    std::string sql = "PRAGMA wal_autocheckpoint = 0;";
+    for (int picture = 0; picture < pictures; ++picture)
+        sql += insert + (picture == 0 ? "PRAGMA wal_checkpoint(TRUNCATE);" : "");
+    char* error = nullptr;
+    EXPECT_EQ(sqlite3_exec(connection, sql.c_str(), nullptr, nullptr, &error), SQLITE_OK)
+        << (error != nullptr ? error : "");
+    sqlite3_free(error);
+    // Closed as a kill leaves it: the log is neither copied into the file nor deleted.
+    sqlite3_db_config(connection, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+    sqlite3_close(connection);
+    std::filesystem::remove(path + "-shm");
+}
+
+// The peak resident size in bytes that opening the library took a fresh process (the probe's),
+// or nothing when it did not open.
+std::optional<std::int64_t> peakResidentOfOpening(const std::string& path) {
+    const e2e::CommandResult probe = e2e::runCommand({STORE_OPEN_PROBE, path}, {});
+    if (probe.status != 1)
+        return std::nullopt;
+    return std::stoll(probe.output) * 1024;
+}
+
 } // namespace
+
+// Opening after a kill checks the file as its log leaves it, reading every page; neither the
+// library nor the log may be held in memory for that, as a library of pictures can be larger than
+// the memory there is.
+TEST(StoreCrash, OpeningAfterAKillHoldsNeitherTheFileNorItsLogInMemory) {
+    const std::string small = testing_support::temporaryRoot() + "/small.sqlite";
+    const std::string large = testing_support::temporaryRoot() + "/large.sqlite";
+    constexpr std::int64_t pictureBytes = std::int64_t{64} << 20;
+    makeKilledLibraryWithPictures(small, 2, 1000);
+    makeKilledLibraryWithPictures(large, 2, pictureBytes);
+    ASSERT_GT(std::filesystem::file_size(large), static_cast<std::uintmax_t>(pictureBytes));
+    ASSERT_GT(std::filesystem::file_size(large + "-wal"),
+              static_cast<std::uintmax_t>(pictureBytes));
+
+    const std::optional<std::int64_t> baseline = peakResidentOfOpening(small);
+    const std::optional<std::int64_t> peak = peakResidentOfOpening(large);
+    ASSERT_TRUE(baseline && peak) << "the probe did not open a library";
+    EXPECT_LT(*peak - *baseline, pictureBytes / 4)
+        << "opening a library of two " << (pictureBytes >> 20) << " MB pictures after a kill took "
+        << ((*peak - *baseline) >> 20) << " MB more than a small one";
+    // Both pictures, the one from the log as well.
+    EXPECT_EQ(
+        queryColumn(large, "SELECT count(*) FROM Patch WHERE length(marbleUnselectedImage) = " +
+                               std::to_string(pictureBytes)),
+        std::vector<std::string>{"2"});
+}
 
 TEST(StoreCrash, EveryCommittedAppendSurvivesAKillAtAnyMoment) {
     const std::string library = testing_support::temporaryRoot() + "/crash.sqlite";

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/store/Value.h"
+#include "platform/store/detail/ImageVfs.h"
 
 #include <initializer_list>
 #include <memory>
@@ -75,6 +76,11 @@ public:
     // Read-only over a database file's bytes in memory; nothing on disk is touched.
     static std::unique_ptr<Connection> openImage(std::vector<unsigned char> image,
                                                  std::string& error);
+    // Read-only over a database file's bytes that `image` serves a piece at a time, through a
+    // file system of the connection's own (ImageVfs): no file on disk is opened by SQLite, and
+    // none is looked for, made or written.
+    static std::unique_ptr<Connection> openServed(std::unique_ptr<const FileImage> image,
+                                                  std::string& error);
     ~Connection();
     Connection(const Connection&) = delete;
     Connection& operator=(const Connection&) = delete;
@@ -100,6 +106,7 @@ private:
     sqlite3* handle_;
     std::vector<unsigned char> image_; // what an in-memory connection reads; outlives handle_
     std::unordered_map<std::string, std::unique_ptr<Statement>> statements_;
+    std::unique_ptr<ImageVfs> vfs_; // what a served connection reads through; outlives handle_
 };
 
 } // namespace store::detail
