@@ -155,6 +155,26 @@ TEST(AppFoldersEndToEnd, AHangUpClosesTheAppAsTerminationDoes) {
     }
 }
 
+// A signal during the launch, before the event loop runs, closes the app as one after it does.
+// The lock is taken after the signal handlers are in place and before the launch's slow work (the
+// library, the window), so a signal sent as soon as it is held lands somewhere in the launch.
+TEST(AppFoldersEndToEnd, ATerminationDuringTheLaunchClosesTheApp) {
+    for (int round = 0; round < 5; ++round) {
+        SCOPED_TRACE("round " + std::to_string(round));
+        const Home home("launch-signal-" + std::to_string(round));
+        ChildProcess app({"sh", "-c", "exec \"$0\" > \"$1\" 2>&1", appBinary, home.output("app")},
+                         home.environment());
+        bool ended = false;
+        ASSERT_TRUE(eventually([&] {
+            ended = app.waitForExit(0ms).has_value();
+            return ended || folderLocked(home.dataFolder());
+        }));
+        ASSERT_FALSE(ended) << readFile(home.output("app"));
+        app.signal(SIGTERM);
+        EXPECT_EQ(app.waitForExit(hangGuard), 0) << readFile(home.output("app"));
+    }
+}
+
 TEST(AppFoldersEndToEnd, TheFoldersAndFilesTheAppMakesAreItsUsersAlone) {
     const Home home("modes");
     auto app = startApp(home, "app");

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <chrono>
 #include <csignal>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -225,6 +226,28 @@ TEST(SingleInstanceEndToEnd, AFatalErrorShowsItsLineInAnAlertAndTheAppEndsWhenIt
 
     runCommand({"xdotool", "key", "Return"}, onScreen);
     EXPECT_EQ(app->waitForExit(hangGuard), 70);
+}
+
+// The program ends with the fatal error's status however the alert goes: a signal while it shows
+// ends it at once, with that status and not the signal's.
+TEST(SingleInstanceEndToEnd, ASignalWhileTheFatalAlertShowsEndsTheAppWithTheFatalStatus) {
+    if (toolsMissing())
+        GTEST_SKIP() << "Xvfb, xdotool, x11-utils or flock is missing";
+    for (const int signal : {SIGTERM, SIGINT, SIGHUP}) {
+        SCOPED_TRACE(strsignal(signal));
+        const Folder folder("fatal-signal-" + std::to_string(signal));
+        // A screen of its own: the alert of the round before may not have left a shared one yet.
+        VirtualDisplay screen(800, 900, folder.root);
+        std::filesystem::create_directories(folder.data() + "/morvella");
+        std::ofstream(folder.library())
+            << "This is no library, and the app cannot go on with it.\n";
+        auto app = startApp(screen, folder.data(), folder.output("app"));
+        // The alert's window shows once the alert has taken over the signals.
+        ASSERT_FALSE(waitForWindow(screen, "^Morvella$").empty()) << readFile(folder.output("app"));
+        ASSERT_THAT(readFile(folder.output("app")), HasSubstr("Fatal error: "));
+        app->signal(signal);
+        EXPECT_EQ(app->waitForExit(hangGuard), 70) << readFile(folder.output("app"));
+    }
 }
 
 } // namespace
