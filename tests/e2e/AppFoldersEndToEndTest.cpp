@@ -134,7 +134,9 @@ TEST(AppFoldersEndToEnd, AFolderThatCannotBeLockedStartsNoApp) {
     const CommandResult start = laterStart(home);
     EXPECT_EQ(start.status, 1);
     EXPECT_THAT(start.output,
-                HasSubstr("Cannot lock the library folder, so Morvella does not start: "));
+                HasSubstr("Cannot lock the library folder, so Morvella does not start: cannot make "
+                          "the folder \"" +
+                          home.dataFolder() + "\": "));
     EXPECT_EQ(readFile(home.dataFolder()), "not a folder");
 }
 
