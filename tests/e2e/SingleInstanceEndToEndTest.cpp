@@ -15,8 +15,12 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <map>
+#include <poll.h>
 #include <sstream>
+#include <sys/socket.h>
+#include <sys/un.h>
 #include <thread>
+#include <unistd.h>
 
 namespace e2e {
 namespace {
@@ -190,6 +194,48 @@ TEST(SingleInstanceEndToEnd, AHolderThatDoesNotAnswerIsReportedAndTheStartEnds) 
                                         "/morvella is in use by another program, which does "
                                         "not answer\n"));
     EXPECT_FALSE(std::filesystem::exists(folder.library()));
+}
+
+// A later start waits up to a minute for the holder's answer, with no event loop running; a
+// termination signal meanwhile ends it at once, as it ends an app.
+TEST(SingleInstanceEndToEnd, ATerminationEndsALaterStartThatWaitsForTheHolder) {
+    const Folder folder("waiting");
+    const std::string library = folder.data() + "/morvella";
+    ASSERT_EQ(core::lockFolder(library).outcome, core::FolderLock::Outcome::taken);
+    // This test listens where the holder would, and never answers. A short runtime folder: the
+    // socket's path must fit in about a hundred bytes.
+    char runtimeTemplate[] = "/tmp/morvella-run-XXXXXX";
+    ASSERT_NE(::mkdtemp(runtimeTemplate), nullptr);
+    const std::string runtime = runtimeTemplate;
+    const auto hashed = runCommand({"sh", "-c", "printf %s \"$1\" | sha256sum", "hash",
+                                    std::filesystem::canonical(library).string()},
+                                   {});
+    const std::string socketPath = runtime + "/morvella-" + hashed.output.substr(0, 32);
+    const int listener = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    ASSERT_LT(socketPath.size(), sizeof address.sun_path);
+    std::copy(socketPath.begin(), socketPath.end(), address.sun_path);
+    ASSERT_EQ(::bind(listener, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
+    ASSERT_EQ(::listen(listener, 1), 0);
+
+    ChildProcess start({"sh", "-c", "exec \"$0\" > \"$1\" 2>&1", appBinary, folder.output("start")},
+                       {{"XDG_DATA_HOME", folder.data()},
+                        {"XDG_RUNTIME_DIR", runtime},
+                        {"DBUS_SESSION_BUS_ADDRESS", std::nullopt},
+                        {"QT_QPA_PLATFORM", "offscreen"}});
+    // Its connection is the sign that it waits for the answer, long after its handlers are in.
+    pollfd waiting{listener, POLLIN, 0};
+    ASSERT_EQ(::poll(&waiting, 1, static_cast<int>(std::chrono::milliseconds(hangGuard).count())),
+              1)
+        << readFile(folder.output("start"));
+    const int caller = ::accept(listener, nullptr, nullptr);
+    start.signal(SIGTERM);
+    EXPECT_EQ(start.waitForExit(hangGuard), 0);
+    EXPECT_THAT(readFile(folder.output("start")), testing::Not(HasSubstr("in use")));
+    ::close(caller);
+    ::close(listener);
+    std::filesystem::remove_all(runtime);
 }
 
 TEST(SingleInstanceEndToEnd, AFatalErrorShowsItsLineInAnAlertAndTheAppEndsWhenItIsDismissed) {

@@ -90,7 +90,8 @@ int applicationMain(int argc, char** argv,
     const auto gate = detail::InstanceGate::enter(core::appDataFolder());
     if (!gate.line.empty())
         core::printLine(gate.line);
-    if (gate.outcome == detail::InstanceGate::Outcome::handedOver)
+    if (gate.outcome == detail::InstanceGate::Outcome::handedOver ||
+        gate.outcome == detail::InstanceGate::Outcome::terminated)
         return EXIT_SUCCESS;
     if (gate.outcome == detail::InstanceGate::Outcome::inUse)
         return libraryInUseStatus;

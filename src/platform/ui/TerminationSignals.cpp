@@ -4,10 +4,12 @@
 
 #include <QObject>
 #include <QSocketNotifier>
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
+#include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -78,6 +80,20 @@ void quitOnTerminationSignals(QObject* parent) {
             core::RunLoop::main().quit(0);
     });
     handleTerminationSignals();
+}
+
+bool terminationCameDuring(int descriptor, std::chrono::milliseconds timeout) {
+    pollfd watched[] = {{signalPipe[0], POLLIN, 0}, {descriptor, POLLIN, 0}};
+    const auto deadline = std::chrono::steady_clock::now() + timeout;
+    while (true) {
+        const auto left = std::chrono::ceil<std::chrono::milliseconds>(
+            deadline - std::chrono::steady_clock::now());
+        const int ready =
+            ::poll(watched, 2,
+                   static_cast<int>(std::max<std::chrono::milliseconds::rep>(left.count(), 0)));
+        if (ready >= 0 || errno != EINTR)
+            return ready > 0 && (watched[0].revents & POLLIN) != 0;
+    }
 }
 
 void exitOnTerminationSignals(int status) {

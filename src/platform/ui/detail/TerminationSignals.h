@@ -2,6 +2,8 @@
 
 // Internal to the UI layer: what SIGINT, SIGTERM and SIGHUP do to the app.
 
+#include <chrono>
+
 class QObject;
 
 namespace ui::detail {
@@ -12,6 +14,11 @@ namespace ui::detail {
 // left alone when the app was started with it ignored (nohup). Main thread, once, with the Qt
 // application made (`parent`).
 void quitOnTerminationSignals(QObject* parent);
+
+// For waits that run no event loop (the one-app gate): waits until `descriptor` (when not
+// negative) has something to read or `timeout` passes, and returns false; or until one of those
+// signals comes, and returns true, leaving it for the run loop.
+bool terminationCameDuring(int descriptor, std::chrono::milliseconds timeout);
 
 // From now on those signals end the process at once with `status`, as does one that came before
 // and has not ended the run loop yet. For the fatal alert, whose event loop runs for the alert
