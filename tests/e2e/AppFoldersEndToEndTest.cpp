@@ -134,7 +134,9 @@ TEST(AppFoldersEndToEnd, AFolderThatCannotBeLockedStartsNoApp) {
     const CommandResult start = laterStart(home);
     EXPECT_EQ(start.status, 1);
     EXPECT_THAT(start.output,
-                HasSubstr("Cannot lock the library folder, so Morvella does not start: "));
+                HasSubstr("Cannot lock the library folder, so Morvella does not start: cannot make "
+                          "the folder \"" +
+                          home.dataFolder() + "\": "));
     EXPECT_EQ(readFile(home.dataFolder()), "not a folder");
 }
 
@@ -195,6 +197,26 @@ TEST(AppFoldersEndToEnd, ALinkedLibraryWhoseLogIsDamagedIsSavedAgainAtQuit) {
               std::vector<std::string>{"1"});
 }
 
+// A signal during the launch, before the event loop runs, closes the app as one after it does.
+// The lock is taken after the signal handlers are in place and before the launch's slow work (the
+// library, the window), so a signal sent as soon as it is held lands somewhere in the launch.
+TEST(AppFoldersEndToEnd, ATerminationDuringTheLaunchClosesTheApp) {
+    for (int round = 0; round < 5; ++round) {
+        SCOPED_TRACE("round " + std::to_string(round));
+        const Home home("launch-signal-" + std::to_string(round));
+        ChildProcess app({"sh", "-c", "exec \"$0\" > \"$1\" 2>&1", appBinary, home.output("app")},
+                         home.environment());
+        bool ended = false;
+        ASSERT_TRUE(eventually([&] {
+            ended = app.waitForExit(0ms).has_value();
+            return ended || folderLocked(home.dataFolder());
+        }));
+        ASSERT_FALSE(ended) << readFile(home.output("app"));
+        app.signal(SIGTERM);
+        EXPECT_EQ(app.waitForExit(hangGuard), 0) << readFile(home.output("app"));
+    }
+}
+
 TEST(AppFoldersEndToEnd, TheFoldersAndFilesTheAppMakesAreItsUsersAlone) {
     const Home home("modes");
     auto app = startApp(home, "app");
@@ -210,27 +232,39 @@ TEST(AppFoldersEndToEnd, TheFoldersAndFilesTheAppMakesAreItsUsersAlone) {
     EXPECT_EQ(app->waitForExit(hangGuard), 0);
 }
 
-// With no HOME and no XDG folder, the home folder is the user database's; a user without one
-// there has no folder of their own, and the app does not start rather than use a shared one.
+// Without a usable HOME and with no XDG folder, the home folder is the user database's; a user
+// without one there has no folder of their own, and the app does not start rather than use a
+// shared one. The line says what is wrong with HOME.
 TEST(AppFoldersEndToEnd, AUserWithNoHomeFolderAnywhereIsToldAndNothingStarts) {
     if (::geteuid() != 0 || !commandExists("setpriv"))
         GTEST_SKIP() << "needs root and setpriv to run as a user the user database does not know";
     const std::string unknownUser = "4242421";
     ASSERT_NE(runCommand({"getent", "passwd", unknownUser}, {}).status, 0);
-    const CommandResult start =
-        runCommand({"setpriv", "--reuid=" + unknownUser, "--regid=" + unknownUser, "--clear-groups",
-                    "sh", "-c", "cd / && exec \"$0\" 2>&1", appBinary},
-                   {{"HOME", std::nullopt},
-                    {"XDG_DATA_HOME", std::nullopt},
-                    {"XDG_CONFIG_HOME", std::nullopt},
-                    {"XDG_CACHE_HOME", std::nullopt},
-                    {"DBUS_SESSION_BUS_ADDRESS", std::nullopt},
-                    {"QT_QPA_PLATFORM", "offscreen"}},
-                   60s);
-    EXPECT_EQ(start.status, 78);
-    EXPECT_THAT(start.output, HasSubstr("Cannot find the home folder: HOME is not set and the "
-                                        "user database has no home for user " +
-                                        unknownUser));
+    const struct {
+        std::optional<std::string> home;
+        std::string problem;
+    } cases[] = {
+        {std::nullopt, "HOME is not set"},
+        {"", "HOME is not set"},
+        {"relative/x", "HOME is \"relative/x\", which is not an absolute path,"},
+    };
+    for (const auto& testCase : cases) {
+        SCOPED_TRACE(testCase.home.value_or("unset"));
+        const CommandResult start =
+            runCommand({"setpriv", "--reuid=" + unknownUser, "--regid=" + unknownUser,
+                        "--clear-groups", "sh", "-c", "cd / && exec \"$0\" 2>&1", appBinary},
+                       {{"HOME", testCase.home},
+                        {"XDG_DATA_HOME", std::nullopt},
+                        {"XDG_CONFIG_HOME", std::nullopt},
+                        {"XDG_CACHE_HOME", std::nullopt},
+                        {"DBUS_SESSION_BUS_ADDRESS", std::nullopt},
+                        {"QT_QPA_PLATFORM", "offscreen"}},
+                       60s);
+        EXPECT_EQ(start.status, 78);
+        EXPECT_THAT(start.output, HasSubstr("Cannot find the home folder: " + testCase.problem +
+                                            " and the user database has no home for user " +
+                                            unknownUser + "; set HOME"));
+    }
 }
 
 } // namespace

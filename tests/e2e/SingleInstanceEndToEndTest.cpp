@@ -8,14 +8,19 @@
 #include <algorithm>
 #include <chrono>
 #include <csignal>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <map>
+#include <poll.h>
 #include <sstream>
+#include <sys/socket.h>
+#include <sys/un.h>
 #include <thread>
+#include <unistd.h>
 
 namespace e2e {
 namespace {
@@ -191,6 +196,48 @@ TEST(SingleInstanceEndToEnd, AHolderThatDoesNotAnswerIsReportedAndTheStartEnds) 
     EXPECT_FALSE(std::filesystem::exists(folder.library()));
 }
 
+// A later start waits up to a minute for the holder's answer, with no event loop running; a
+// termination signal meanwhile ends it at once, as it ends an app.
+TEST(SingleInstanceEndToEnd, ATerminationEndsALaterStartThatWaitsForTheHolder) {
+    const Folder folder("waiting");
+    const std::string library = folder.data() + "/morvella";
+    ASSERT_EQ(core::lockFolder(library).outcome, core::FolderLock::Outcome::taken);
+    // This test listens where the holder would, and never answers. A short runtime folder: the
+    // socket's path must fit in about a hundred bytes.
+    char runtimeTemplate[] = "/tmp/morvella-run-XXXXXX";
+    ASSERT_NE(::mkdtemp(runtimeTemplate), nullptr);
+    const std::string runtime = runtimeTemplate;
+    const auto hashed = runCommand({"sh", "-c", "printf %s \"$1\" | sha256sum", "hash",
+                                    std::filesystem::canonical(library).string()},
+                                   {});
+    const std::string socketPath = runtime + "/morvella-" + hashed.output.substr(0, 32);
+    const int listener = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    ASSERT_LT(socketPath.size(), sizeof address.sun_path);
+    std::copy(socketPath.begin(), socketPath.end(), address.sun_path);
+    ASSERT_EQ(::bind(listener, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
+    ASSERT_EQ(::listen(listener, 1), 0);
+
+    ChildProcess start({"sh", "-c", "exec \"$0\" > \"$1\" 2>&1", appBinary, folder.output("start")},
+                       {{"XDG_DATA_HOME", folder.data()},
+                        {"XDG_RUNTIME_DIR", runtime},
+                        {"DBUS_SESSION_BUS_ADDRESS", std::nullopt},
+                        {"QT_QPA_PLATFORM", "offscreen"}});
+    // Its connection is the sign that it waits for the answer, long after its handlers are in.
+    pollfd waiting{listener, POLLIN, 0};
+    ASSERT_EQ(::poll(&waiting, 1, static_cast<int>(std::chrono::milliseconds(hangGuard).count())),
+              1)
+        << readFile(folder.output("start"));
+    const int caller = ::accept(listener, nullptr, nullptr);
+    start.signal(SIGTERM);
+    EXPECT_EQ(start.waitForExit(hangGuard), 0);
+    EXPECT_THAT(readFile(folder.output("start")), testing::Not(HasSubstr("in use")));
+    ::close(caller);
+    ::close(listener);
+    std::filesystem::remove_all(runtime);
+}
+
 TEST(SingleInstanceEndToEnd, AFatalErrorShowsItsLineInAnAlertAndTheAppEndsWhenItIsDismissed) {
     if (toolsMissing() || !commandExists("xclip"))
         GTEST_SKIP() << "Xvfb, xdotool, x11-utils, flock or xclip is missing";
@@ -225,6 +272,28 @@ TEST(SingleInstanceEndToEnd, AFatalErrorShowsItsLineInAnAlertAndTheAppEndsWhenIt
 
     runCommand({"xdotool", "key", "Return"}, onScreen);
     EXPECT_EQ(app->waitForExit(hangGuard), 70);
+}
+
+// The program ends with the fatal error's status however the alert goes: a signal while it shows
+// ends it at once, with that status and not the signal's.
+TEST(SingleInstanceEndToEnd, ASignalWhileTheFatalAlertShowsEndsTheAppWithTheFatalStatus) {
+    if (toolsMissing())
+        GTEST_SKIP() << "Xvfb, xdotool, x11-utils or flock is missing";
+    for (const int signal : {SIGTERM, SIGINT, SIGHUP}) {
+        SCOPED_TRACE(strsignal(signal));
+        const Folder folder("fatal-signal-" + std::to_string(signal));
+        // A screen of its own: the alert of the round before may not have left a shared one yet.
+        VirtualDisplay screen(800, 900, folder.root);
+        std::filesystem::create_directories(folder.data() + "/morvella");
+        std::ofstream(folder.library())
+            << "This is no library, and the app cannot go on with it.\n";
+        auto app = startApp(screen, folder.data(), folder.output("app"));
+        // The alert's window shows once the alert has taken over the signals.
+        ASSERT_FALSE(waitForWindow(screen, "^Morvella$").empty()) << readFile(folder.output("app"));
+        ASSERT_THAT(readFile(folder.output("app")), HasSubstr("Fatal error: "));
+        app->signal(signal);
+        EXPECT_EQ(app->waitForExit(hangGuard), 70) << readFile(folder.output("app"));
+    }
 }
 
 } // namespace

@@ -268,6 +268,16 @@ TEST_F(SlotSheet, ATapAnywhereButAMarbleClosesAtOnceWithNothingStored) {
     EXPECT_EQ(lightTaps(), tapsBefore);
 }
 
+// The thin dimmed strip above the sheet, under the window's top edge, is the presentation's and
+// not the sheet's: a tap there leaves the sheet up.
+TEST_F(SlotSheet, ATapOnTheStripAboveTheSheetLeavesItUp) {
+    const double sheetTop = driver->frameInWindow(*sheet->view()).minY();
+    ASSERT_GT(sheetTop - 5, phoneSafeArea.top) << "the strip shows in the window";
+    driver->tap({195, sheetTop - 5});
+    driver->advance(ui::ViewController::presentationSeconds);
+    EXPECT_TRUE(isShown());
+}
+
 TEST_F(SlotSheet, ASecondTapBeforeTheCloseAssignsAgainAndItsLateCloseLeavesTheNextSheetAlone) {
     driver->tap(marble(0));
     driver->advance(0.45);

@@ -36,7 +36,7 @@ void setFatalErrorPresenter(FatalErrorPresenter presenter) {
         !presenting.exchange(true))
         presenter(line);
     // No destructors: the program's state is not to be trusted past this point.
-    std::_Exit(70);
+    std::_Exit(fatalErrorStatus);
 }
 
 } // namespace core

@@ -5,6 +5,9 @@
 
 namespace core {
 
+// The status a fatal error ends the program with (EX_SOFTWARE).
+inline constexpr int fatalErrorStatus = 70;
+
 // Ends the program: prints "Fatal error: <message>: file <file name>, line <line>" to stderr,
 // naming the caller's source file and line, then shows that same line through the presenter (see
 // below), and exits with status 70 without running destructors.

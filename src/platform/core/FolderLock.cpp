@@ -28,7 +28,8 @@ FolderLock lockFolder(const std::string& folder) {
     const std::scoped_lock locked(guard);
     std::error_code error = makePrivateFolders(folder);
     if (error)
-        return {FolderLock::Outcome::failed, "cannot make the folder: " + error.message()};
+        return {FolderLock::Outcome::failed,
+                "cannot make the folder \"" + folder + "\": " + error.message()};
     const std::string canonical = std::filesystem::weakly_canonical(folder, error).string();
     if (heldLocks().contains(canonical))
         return {FolderLock::Outcome::taken, {}};
@@ -36,7 +37,7 @@ FolderLock lockFolder(const std::string& folder) {
     const int descriptor = ::open(canonical.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (descriptor < 0)
         return {FolderLock::Outcome::failed,
-                "cannot open " + canonical + ": " + std::strerror(errno)};
+                "cannot open the folder \"" + canonical + "\": " + std::strerror(errno)};
     int status = 0;
     do {
         status = ::flock(descriptor, LOCK_EX | LOCK_NB);
@@ -47,7 +48,7 @@ FolderLock lockFolder(const std::string& folder) {
         if (cause == EWOULDBLOCK)
             return {FolderLock::Outcome::inUse, {}};
         return {FolderLock::Outcome::failed,
-                "cannot lock " + canonical + ": " + std::strerror(cause)};
+                "cannot lock the folder \"" + canonical + "\": " + std::strerror(cause)};
     }
     // Kept open for the life of the process: closing it would let the lock go.
     heldLocks().emplace(canonical, descriptor);

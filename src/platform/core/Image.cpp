@@ -74,7 +74,7 @@ std::optional<std::pair<std::int64_t, std::int64_t>> declaredSize(const QByteArr
 
 struct Header {
     std::optional<QSize> size;
-    std::string oversize; // why the picture is too large to draw; empty when it is not
+    std::string refusal; // why the header alone refuses the picture; empty when it does not
 };
 
 // The picture's size from the PNG header, without decoding the picture.
@@ -83,6 +83,9 @@ Header readHeader(const QByteArray& png) {
     if (!declared)
         return {};
     const auto [width, height] = *declared;
+    if (width == 0 || height == 0)
+        return {std::nullopt, "has no pixels (it is " + std::to_string(width) + " x " +
+                                  std::to_string(height) + ")"};
     if (!Image::withinBound(width, height))
         return {std::nullopt, "is " + std::to_string(width) + " x " + std::to_string(height) +
                                   " pixels, over the limit of " + std::to_string(Image::maxSide) +
@@ -144,8 +147,8 @@ std::optional<std::pair<int, int>> Image::pngSize(const std::vector<std::uint8_t
     return std::pair{size->width(), size->height()};
 }
 
-std::string Image::oversize(const std::vector<std::uint8_t>& encoded) {
-    return readHeader(borrowed(encoded)).oversize;
+std::string Image::headerRefusal(const std::vector<std::uint8_t>& encoded) {
+    return readHeader(borrowed(encoded)).refusal;
 }
 
 std::optional<Image> Image::fromData(const std::vector<std::uint8_t>& encoded) {

@@ -30,9 +30,10 @@ public:
     // Width and height of PNG data, read from its header without decoding the picture; nothing
     // when it is no PNG picture or is over the bound.
     static std::optional<std::pair<int, int>> pngSize(const std::vector<std::uint8_t>& encoded);
-    // Why PNG data is refused as too large ("is 30000 x 30000 pixels, over the limit of ...");
-    // empty when its header is within the bound or is no PNG header.
-    static std::string oversize(const std::vector<std::uint8_t>& encoded);
+    // Why the header of PNG data refuses the picture, said of it: too large ("is 30000 x 30000
+    // pixels, over the limit of ...") or empty ("has no pixels (it is 0 x 10)"). Empty when its
+    // header is within the bound or is no PNG header.
+    static std::string headerRefusal(const std::vector<std::uint8_t>& encoded);
     // The PNG bytes of a named image as they ship, checked to be a readable PNG without decoding
     // the whole picture.
     static std::optional<std::vector<std::uint8_t>> namedPngData(std::string_view name);

@@ -65,9 +65,13 @@ std::string appCacheFolder() {
 std::string appFoldersProblem() {
     if (!appDataFolder().empty() && !appConfigFolder().empty() && !appCacheFolder().empty())
         return {};
-    return "Cannot find the home folder: HOME is not set and the user database has no home for "
-           "user " +
-           std::to_string(::getuid()) +
+    const char* home = std::getenv("HOME");
+    const std::string homeProblem =
+        home == nullptr || home[0] == '\0'
+            ? "HOME is not set"
+            : "HOME is \"" + std::string(home) + "\", which is not an absolute path,";
+    return "Cannot find the home folder: " + homeProblem +
+           " and the user database has no home for user " + std::to_string(::getuid()) +
            "; set HOME, or XDG_DATA_HOME, XDG_CONFIG_HOME and XDG_CACHE_HOME, to the folders "
            "Morvella may keep its library, settings and artwork in";
 }

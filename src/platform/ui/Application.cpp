@@ -10,16 +10,13 @@
 #include "platform/ui/detail/FatalAlert.h"
 #include "platform/ui/detail/InstanceGate.h"
 #include "platform/ui/detail/PrivateFiles.h"
+#include "platform/ui/detail/TerminationSignals.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QIcon>
-#include <QSocketNotifier>
-#include <csignal>
 #include <cstdlib>
-#include <sys/socket.h>
-#include <unistd.h>
 
 namespace ui {
 namespace {
@@ -28,37 +25,6 @@ namespace {
 constexpr int libraryInUseStatus = 75;
 // No folder for the library and settings could be found (EX_CONFIG).
 constexpr int noFoldersStatus = 78;
-
-int signalPipe[2] = {-1, -1};
-
-void onTerminationSignal(int signalNumber) {
-    const char byte = static_cast<char>(signalNumber);
-    // Only async-signal-safe work here: the event loop reads the byte and quits.
-    [[maybe_unused]] auto written = ::write(signalPipe[1], &byte, 1);
-}
-
-// SIGINT, SIGTERM and SIGHUP (its terminal closed) end the event loop, so the app closes as
-// cleanly as from its window.
-void quitOnTerminationSignals(QObject* parent) {
-    if (::socketpair(AF_UNIX, SOCK_STREAM, 0, signalPipe) != 0)
-        return;
-    auto* notifier = new QSocketNotifier(signalPipe[0], QSocketNotifier::Read, parent);
-    QObject::connect(notifier, &QSocketNotifier::activated, notifier, [] {
-        char byte = 0;
-        [[maybe_unused]] auto read = ::read(signalPipe[0], &byte, 1);
-        core::RunLoop::main().quit(0);
-    });
-    struct sigaction action {};
-    action.sa_handler = onTerminationSignal;
-    sigemptyset(&action.sa_mask);
-    action.sa_flags = SA_RESTART;
-    sigaction(SIGINT, &action, nullptr);
-    sigaction(SIGTERM, &action, nullptr);
-    // Started with SIGHUP ignored (nohup), the app is meant to outlive its terminal.
-    struct sigaction hangUp {};
-    if (sigaction(SIGHUP, nullptr, &hangUp) == 0 && hangUp.sa_handler != SIG_IGN)
-        sigaction(SIGHUP, &action, nullptr);
-}
 
 void runWithoutDisplayIfNone() {
     if (qEnvironmentVariableIsEmpty("DISPLAY") && qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY") &&
@@ -117,14 +83,15 @@ int applicationMain(int argc, char** argv,
     showApplicationIcon(entry);
     // The run loop ends the app when the window closes; Qt must not end it on its own first.
     QApplication::setQuitOnLastWindowClosed(false);
-    quitOnTerminationSignals(&qtApplication);
+    detail::quitOnTerminationSignals(&qtApplication);
     core::setFatalErrorPresenter(&detail::presentFatalAlert);
 
     // Before anything reads the library or the settings, or takes the player's name on the bus.
     const auto gate = detail::InstanceGate::enter(core::appDataFolder());
     if (!gate.line.empty())
         core::printLine(gate.line);
-    if (gate.outcome == detail::InstanceGate::Outcome::handedOver)
+    if (gate.outcome == detail::InstanceGate::Outcome::handedOver ||
+        gate.outcome == detail::InstanceGate::Outcome::terminated)
         return EXIT_SUCCESS;
     if (gate.outcome == detail::InstanceGate::Outcome::inUse)
         return libraryInUseStatus;

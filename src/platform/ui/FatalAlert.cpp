@@ -1,13 +1,14 @@
 #include "platform/ui/detail/FatalAlert.h"
 
+#include "platform/core/Fatal.h"
 #include "platform/ui/detail/InstanceGate.h"
+#include "platform/ui/detail/TerminationSignals.h"
 #include "platform/ui/detail/WindowImpl.h"
 
 #include <QApplication>
 #include <QEvent>
 #include <QMessageBox>
 #include <QWindow>
-#include <csignal>
 
 namespace ui::detail {
 namespace {
@@ -73,14 +74,9 @@ void presentFatalAlert(std::string_view line) {
     // So that the user can copy the line into a report.
     alert.setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
     alert.setWindowModality(Qt::ApplicationModal);
-    // The app's own SIGINT, SIGTERM and SIGHUP handling waits for an event loop that no longer
-    // runs for it: a signal ends the program at once instead (SIGHUP only when it was not
-    // ignored from the start).
-    std::signal(SIGINT, SIG_DFL);
-    std::signal(SIGTERM, SIG_DFL);
-    if (struct sigaction hangUp{};
-        sigaction(SIGHUP, nullptr, &hangUp) == 0 && hangUp.sa_handler != SIG_IGN)
-        std::signal(SIGHUP, SIG_DFL);
+    // The app's own SIGINT, SIGTERM and SIGHUP handling waits for an event loop that now runs for
+    // the alert alone: a signal ends the program at once instead, as the fatal error would.
+    exitOnTerminationSignals(core::fatalErrorStatus);
     OnlyTheAlertRuns filter(alert);
     application->installEventFilter(&filter);
     alert.exec();

@@ -49,7 +49,7 @@ std::optional<Image> Image::fromData(const std::vector<std::uint8_t>& png,
         std::size_t length;
         std::size_t hash;
         std::optional<Image> image;
-        std::string refusal; // why there is no image when it is too large to draw
+        std::string refusal; // why there is no image when its header refuses it
     };
     constexpr std::size_t capacity = 16;
     static std::list<Decoded> recent; // most recently used first
@@ -67,7 +67,7 @@ std::optional<Image> Image::fromData(const std::vector<std::uint8_t>& png,
     if (auto decoded = core::Image::fromData(png))
         image = Image(std::move(*decoded), 1, {});
     else
-        refusal = core::Image::oversize(png);
+        refusal = core::Image::headerRefusal(png);
     reportRefused(origin, refusal);
     recent.push_front({png.size(), hash, image, refusal});
     if (recent.size() > capacity)

@@ -1,6 +1,7 @@
 #include "platform/ui/detail/InstanceGate.h"
 
 #include "platform/core/FolderLock.h"
+#include "platform/ui/detail/TerminationSignals.h"
 #include "platform/ui/detail/WindowImpl.h"
 
 #include <QApplication>
@@ -11,7 +12,6 @@
 #include <QLocalServer>
 #include <QLocalSocket>
 #include <chrono>
-#include <thread>
 
 namespace ui::detail {
 namespace {
@@ -76,18 +76,24 @@ std::string answerLaterStarts(const QString& path) {
     return server->errorString().toStdString();
 }
 
-// True when the holder answered that its window is in front.
-bool askHolderToShowItself(const QString& path) {
+enum class HolderAnswer { raised, none, terminated };
+
+// Whether the holder answered that its window is in front. A termination signal ends the wait: no
+// event loop runs here to act on it, and the answer may take a minute.
+HolderAnswer askHolderToShowItself(const QString& path) {
     QLocalSocket socket;
     socket.connectToServer(path);
     if (!socket.waitForConnected(static_cast<int>(std::chrono::milliseconds(retryPause).count())))
-        return false;
+        return HolderAnswer::none;
     const QDeadlineTimer deadline(answerWait);
     while (!socket.canReadLine() && socket.state() == QLocalSocket::ConnectedState &&
            !deadline.hasExpired()) {
-        socket.waitForReadyRead(static_cast<int>(deadline.remainingTime()));
+        if (terminationCameDuring(static_cast<int>(socket.socketDescriptor()),
+                                  std::chrono::milliseconds(deadline.remainingTime())))
+            return HolderAnswer::terminated;
+        socket.waitForReadyRead(0);
     }
-    return socket.readLine() == raisedReply;
+    return socket.readLine() == raisedReply ? HolderAnswer::raised : HolderAnswer::none;
 }
 
 } // namespace
@@ -108,13 +114,17 @@ InstanceGate::Entry InstanceGate::enter(const std::string& dataFolder) {
             return {Outcome::first,
                     "Later starts with this library cannot reach this one: " + unreachable};
         }
-        if (askHolderToShowItself(path))
+        const HolderAnswer answer = askHolderToShowItself(path);
+        if (answer == HolderAnswer::raised)
             return {Outcome::handedOver, "Morvella is already running with the library in " +
                                              dataFolder + ": its window is brought to the front"};
+        if (answer == HolderAnswer::terminated)
+            return {Outcome::terminated, {}};
         if (deadline.hasExpired())
             return {Outcome::inUse, "The library in " + dataFolder +
                                         " is in use by another program, which does not answer"};
-        std::this_thread::sleep_for(retryPause);
+        if (terminationCameDuring(-1, retryPause))
+            return {Outcome::terminated, {}};
     }
 }
 

@@ -10,6 +10,7 @@
 #include <functional>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 namespace {
 
@@ -105,12 +106,33 @@ TEST(FolderLock, TheHolderKeepsItForItsWholeLifeAndItsChildrenDoNotInheritIt) {
     EXPECT_THAT(child.output, testing::HasSubstr("locked"));
 }
 
-TEST(FolderLock, AFolderThatCannotBeMadeSaysWhy) {
+// The reason names the folder: it ends up in the one line a start that cannot lock prints.
+TEST(FolderLock, AFolderThatCannotBeMadeSaysWhichAndWhy) {
     const std::string blocker = freshFolder("a-file");
     std::ofstream(blocker) << "not a folder";
-    const auto lock = core::lockFolder(blocker + "/data");
-    EXPECT_EQ(lock.outcome, Outcome::failed);
-    EXPECT_THAT(lock.reason, testing::HasSubstr("cannot make the folder"));
+    const std::string closed = freshFolder("closed");
+    std::filesystem::create_directories(closed);
+    std::filesystem::permissions(closed, std::filesystem::perms::owner_read |
+                                             std::filesystem::perms::owner_exec);
+    const struct {
+        const char* name;
+        std::string folder;
+        const char* cause;
+        bool needsPermissionChecks;
+    } cases[] = {
+        {"a file in the way of a parent", blocker + "/data", "Not a directory", false},
+        {"a file in its place", blocker, "Not a directory", false},
+        {"a parent no one may write in", closed + "/data", "Permission denied", true},
+    };
+    for (const auto& testCase : cases) {
+        SCOPED_TRACE(testCase.name);
+        if (testCase.needsPermissionChecks && ::geteuid() == 0)
+            continue; // root makes folders anywhere
+        const auto lock = core::lockFolder(testCase.folder);
+        EXPECT_EQ(lock.outcome, Outcome::failed);
+        EXPECT_EQ(lock.reason,
+                  "cannot make the folder \"" + testCase.folder + "\": " + testCase.cause);
+    }
 }
 
 } // namespace

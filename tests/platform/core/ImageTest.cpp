@@ -85,38 +85,57 @@ TEST(ImageTest, DataThatIsNotAPngGivesNoImage) {
     }
 }
 
-// Sizes across the bound: a header over it gives no picture, so nothing of it is ever decoded.
-TEST(ImageTest, APictureLargerThanTheAppDrawsIsRefusedByItsHeader) {
+// Sizes across the bound, and sizes with nothing to draw: a header the bound refuses gives no
+// picture, so nothing of it is ever decoded, and says why.
+TEST(ImageTest, APictureLargerThanTheAppDrawsOrWithoutPixelsIsRefusedByItsHeader) {
+    enum class Verdict { drawn, tooLarge, noPixels };
     const struct {
         std::uint32_t width;
         std::uint32_t height;
-        bool refused;
+        Verdict verdict;
     } cases[] = {
-        {30000, 30000, true}, // 23 KB that decode to 3.6 GB
-        {8193, 1, true},      {1, 8193, true},        {8192, 4097, true},
-        {4097, 8192, true},   {0x80000000u, 1, true}, // over what the format allows
-        {8192, 4096, false},  {4096, 8192, false},    {1, 8192, false},
+        {30000, 30000, Verdict::tooLarge}, // 23 KB that decode to 3.6 GB
+        {8193, 1, Verdict::tooLarge},
+        {1, 8193, Verdict::tooLarge},
+        {8192, 4097, Verdict::tooLarge},
+        {4097, 8192, Verdict::tooLarge},
+        {0x80000000u, 1, Verdict::tooLarge}, // over what the format allows
+        {0, 10, Verdict::noPixels},
+        {10, 0, Verdict::noPixels},
+        {0, 0, Verdict::noPixels},
+        {0, 30000, Verdict::noPixels}, // empty before it is too tall
+        {8192, 4096, Verdict::drawn},
+        {4096, 8192, Verdict::drawn},
+        {1, 8192, Verdict::drawn},
     };
     for (const auto& size : cases) {
-        SCOPED_TRACE(std::to_string(size.width) + " x " + std::to_string(size.height));
+        const std::string dimensions =
+            std::to_string(size.width) + " x " + std::to_string(size.height);
+        SCOPED_TRACE(dimensions);
         // The header alone: no picture data.
         const auto png = testing_support::pictureBomb(size.width, size.height, 0);
         const auto image = core::Image::fromData(png);
-        EXPECT_EQ(image.has_value(), !size.refused);
-        EXPECT_EQ(core::Image::pngSize(png).has_value(), !size.refused);
-        const std::string refusal = core::Image::oversize(png);
-        if (size.refused) {
-            EXPECT_THAT(refusal, testing::StartsWith("is " + std::to_string(size.width) + " x " +
-                                                     std::to_string(size.height) +
+        const bool drawn = size.verdict == Verdict::drawn;
+        EXPECT_EQ(image.has_value(), drawn);
+        EXPECT_EQ(core::Image::pngSize(png).has_value(), drawn);
+        const std::string refusal = core::Image::headerRefusal(png);
+        switch (size.verdict) {
+        case Verdict::tooLarge:
+            EXPECT_THAT(refusal, testing::StartsWith("is " + dimensions +
                                                      " pixels, over the limit of 8192 pixels a "
                                                      "side and 33554432 pixels in all"));
-        } else {
+            break;
+        case Verdict::noPixels:
+            EXPECT_EQ(refusal, "has no pixels (it is " + dimensions + ")");
+            break;
+        case Verdict::drawn:
             EXPECT_EQ(refusal, "");
             EXPECT_EQ(image->width(), static_cast<int>(size.width));
+            break;
         }
     }
     // Data that is no picture at all is not named as too large.
-    EXPECT_EQ(core::Image::oversize({'n', 'o'}), "");
+    EXPECT_EQ(core::Image::headerRefusal({'n', 'o'}), "");
 }
 
 TEST(ImageTest, ADecodeAllocatesNoMoreThanThePicturesWithinTheBoundNeed) {

@@ -1,8 +1,12 @@
 #include "platform/core/RunLoop.h"
 #include "platform/core/Timer.h"
 
+#include <QEventLoop>
+#include <QTimer>
+#include <functional>
 #include <gtest/gtest.h>
 #include <iostream>
+#include <memory>
 #include <vector>
 
 // The real clock under the Qt event loop. Timing on a busy machine is anyone's guess, so these
@@ -66,6 +70,45 @@ TEST(RealClockTest, TimerRepeatsUntilItsActionInvalidatesIt) {
         EXPECT_GE(tickTimes[k], start + static_cast<double>(k + 1) * interval - 1e-9);
     }
     EXPECT_FALSE(timer->isValid());
+}
+
+// A quit asked for before the loop runs, as a signal during launch asks for it, is not lost: the
+// next run() returns its status at once, without running anything. It may be asked for from plain
+// code or from an event loop nested in the launch, where the signal's notifier may fire first.
+TEST(RealClockTest, AQuitAskedForBeforeTheLoopRunsEndsItsRunAtOnce) {
+    auto& loop = core::RunLoop::main();
+    const struct {
+        const char* name;
+        std::function<void()> askToQuit;
+    } cases[] = {
+        {"asked directly",
+         [&] {
+             loop.quit(3);
+         }},
+        {"asked in a nested event loop",
+         [&] {
+             QEventLoop nested;
+             QTimer::singleShot(0, &nested, [&] {
+                 loop.quit(3);
+                 nested.quit();
+             });
+             nested.exec();
+         }},
+    };
+    for (const auto& testCase : cases) {
+        SCOPED_TRACE(testCase.name);
+        testCase.askToQuit();
+        // Due at once; owned by the work, which outlives this test if the run ends before it.
+        const auto ran = std::make_shared<bool>(false);
+        loop.callAfter(0, [ran] { *ran = true; });
+        EXPECT_EQ(loop.run(), 3);
+        EXPECT_FALSE(*ran) << "the loop ran before it ended";
+
+        // The quit is used up: the next run goes on until its own quit.
+        loop.callAfter(0, [&] { loop.quit(4); });
+        EXPECT_EQ(loop.run(), 4);
+        EXPECT_TRUE(*ran);
+    }
 }
 
 } // namespace

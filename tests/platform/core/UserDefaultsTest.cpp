@@ -10,6 +10,7 @@
 #include <csignal>
 #include <filesystem>
 #include <fstream>
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <iterator>
 #include <optional>
@@ -306,6 +307,8 @@ TEST(UserDefaultsTest, AFailedWriteLeavesTheFileWholeAndTheNextWriteSavesWhatWas
     EXPECT_EQ(configFolderEntries(), std::vector<std::string>{"morvella.conf"});
     ASSERT_EQ(console.lines().size(), 1u);
     EXPECT_TRUE(mentions(console.lines()[0], settingsPath() + " ")) << console.lines()[0];
+    // The first write stops short at the limit and sets no errno; the next one says why.
+    EXPECT_THAT(console.lines()[0], testing::HasSubstr("(File too large)"));
 
     console.clear();
     defaults.setFloat(0.25f, "Other");

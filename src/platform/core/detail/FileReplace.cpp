@@ -16,16 +16,38 @@ namespace fs = std::filesystem;
 // refuses to write rather than lose one.
 constexpr int maxKeptCopies = 100;
 
-bool writeAll(int fd, std::string_view bytes) {
+// The reason the bytes could not all be written; empty when they were.
+std::string writeAll(int fd, std::string_view bytes) {
+    const std::size_t total = bytes.size();
     while (!bytes.empty()) {
         const ssize_t written = ::write(fd, bytes.data(), bytes.size());
         if (written < 0 && errno == EINTR)
             continue;
-        if (written <= 0)
-            return false;
+        if (written < 0)
+            return errnoText(errno);
+        // A write that takes nothing sets no errno: whatever errno holds is an older failure's.
+        if (written == 0)
+            return "the write stopped after " + std::to_string(total - bytes.size()) + " of " +
+                   std::to_string(total) + " bytes";
         bytes.remove_prefix(static_cast<std::size_t>(written));
     }
-    return true;
+    return {};
+}
+
+// A rename is a change to the folder's entries, which reach the disk with the folder and not
+// with the file: until then a crash may bring back the old file, or neither. The reason of a
+// failure, empty when none.
+std::string syncFolder(const fs::path& folder) {
+    const std::string failure = "its folder cannot be flushed to disk: ";
+    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        return failure + errnoText(errno);
+    // EINVAL: a file system that keeps no folder to flush, where the rename is as durable as
+    // it gets.
+    const bool flushed = ::fsync(fd) == 0 || errno == EINVAL;
+    const int cause = errno;
+    ::close(fd);
+    return flushed ? std::string() : failure + errnoText(cause);
 }
 
 } // namespace
@@ -91,20 +113,18 @@ std::string replaceFileContents(const std::string& path, std::string_view bytes)
     struct stat old {};
     if (::stat(target.c_str(), &old) == 0)
         ::fchmod(fd, old.st_mode & 07777);
-    bool written = writeAll(fd, bytes) && ::fsync(fd) == 0;
-    int failure = errno;
-    if (::close(fd) != 0 && written) {
-        written = false;
-        failure = errno;
+    std::string failure = writeAll(fd, bytes);
+    if (failure.empty() && ::fsync(fd) != 0)
+        failure = errnoText(errno);
+    if (::close(fd) != 0 && failure.empty())
+        failure = errnoText(errno);
+    if (failure.empty() && ::rename(temporary.c_str(), target.c_str()) != 0)
+        failure = errnoText(errno);
+    if (!failure.empty()) {
+        ::unlink(temporary.c_str());
+        return failure;
     }
-    if (written && ::rename(temporary.c_str(), target.c_str()) != 0) {
-        written = false;
-        failure = errno;
-    }
-    if (written)
-        return {};
-    ::unlink(temporary.c_str());
-    return errnoText(failure);
+    return syncFolder(target.parent_path());
 }
 
 KeptCopy keepCopyBeside(const std::string& path, const std::string& suffix) {

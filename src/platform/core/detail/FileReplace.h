@@ -21,7 +21,8 @@ std::string readFileAtMost(const std::string& path, std::size_t limit, std::stri
 
 // Replaces the contents of the file at `path` (creating it and its folder if needed): the bytes go
 // to a new file beside it, are flushed to disk, and that file is renamed over the old one, so a
-// failure at any step leaves the old file whole. A symbolic link at `path` is kept and its target
+// failure at any step leaves the old file whole; the folder is flushed after the rename, so the new
+// contents outlive a crash. A symbolic link at `path` is kept and its target
 // replaced; the old file's permissions carry over, and a new file is its owner's alone (0600).
 // Returns the reason of a failure, empty when none.
 std::string replaceFileContents(const std::string& path, std::string_view bytes);

@@ -13,7 +13,8 @@ namespace ui::detail {
 // to do so and ends; when the holder does not answer in time (it is stuck, or it is not this
 // app), the later start ends too, saying that the library is in use. A holder that is still
 // launching answers once its event loop runs. When the folder cannot be locked at all, no start
-// goes on. Main thread, with the Qt application made.
+// goes on. A termination signal ends a later start's wait for the holder at once. Main thread,
+// with the Qt application made.
 class InstanceGate {
 public:
     enum class Outcome {
@@ -21,6 +22,7 @@ public:
         handedOver, // the holder brought its window to the front
         inUse,      // the holder did not answer
         unlockable, // the folder cannot be locked, so no start may use it
+        terminated, // a termination signal came while it waited for the holder
     };
     struct Entry {
         Outcome outcome;
