@@ -100,19 +100,20 @@ Engine::Engine(std::string path, const Schema& schema, std::unique_ptr<Connectio
 
 Engine::~Engine() {
     transaction_.reset();
-    for (Table& table : tables_) {
-        for (const std::shared_ptr<Object>& row : table.rows) {
-            readEveryDeferredField(*row);
-            row->engine_ = nullptr;
-            row->invalidated_ = true;
-        }
-    }
+    // Before any record lets go of the database, so that a rescue finds every record and link.
     if (!fileChange_) {
         if (FileWatch::Change change = watch_.whatChanged()) {
             noticeChange(std::move(change));
             if (!savedAgain_.empty())
                 core::printLine("While closing the library: " + *fileChange_ + "; " + savedAgain_ +
                                 ".");
+        }
+    }
+    for (Table& table : tables_) {
+        for (const std::shared_ptr<Object>& row : table.rows) {
+            readEveryDeferredField(*row);
+            row->engine_ = nullptr;
+            row->invalidated_ = true;
         }
     }
     if (!fileChange_)

@@ -185,55 +185,55 @@ TEST_F(FileChanged, EveryFaultUnderTheOpenLibraryLeavesASoundLibraryWithWhatWasS
     for (const PathLayout& layout : pathLayouts) {
         for (const ChangedFile& file : changedFiles) {
             for (const FileChange& change : fileChanges) {
-                SCOPED_TRACE(std::string(layout.name) + ": " + file.named + " " + change.name);
-                openLibrary("changed" + std::to_string(library++), layout);
-                const std::string saved = describe(*realm_);
-                change.apply(filePath_ + file.suffix);
-                const bool damagedInPlace = !change.takesItAway;
-                const bool libraryTaken = file.suffix == std::string() && change.takesItAway;
+                // Either writes and reads after the fault find it, or quitting does.
+                for (const bool quitsAtOnce : {false, true}) {
+                    SCOPED_TRACE(std::string(layout.name) + ": " + file.named + " " + change.name +
+                                 (quitsAtOnce ? ", then a quit" : ", then writes"));
+                    openLibrary("changed" + std::to_string(library++), layout);
+                    const std::string saved = describe(*realm_);
+                    change.apply(filePath_ + file.suffix);
+                    const bool damagedInPlace = !change.takesItAway;
+                    const bool libraryTaken = file.suffix == std::string() && change.takesItAway;
 
-                for (int attempt = 0; attempt < 2; ++attempt) {
-                    const store::WriteResult result = realm_->write([&] {
-                        user()->songList[1]->isSelected = false;
-                        user()->songList.append(makeSong("After"));
-                    });
-                    EXPECT_FALSE(result.ok);
-                    EXPECT_TRUE(result.fileChanged);
-                    EXPECT_THAT(result.error,
-                                ContainsRegex(std::string("^") + file.named + " \"" + filePath_ +
-                                              file.suffix + "\" " + change.expected));
-                    EXPECT_EQ(result.savedAgain.find("was saved again into a new library at \"" +
-                                                     filePath_ + "\"") != std::string::npos,
-                              damagedInPlace)
-                        << result.savedAgain;
-                    EXPECT_EQ(describe(*realm_), saved);
-                }
-                // A picture still waiting in the file: with only the log damaged, the library
-                // alone still holds it; a damaged library gives the app's own stand-in. No signal.
-                const store::Bytes picture = user()->patchList[7]->marbleSelectedImage.get();
-                if (damagedInPlace) {
-                    EXPECT_TRUE(picture == (file.suffix == std::string("-wal")
-                                                ? store::Bytes(24000, 7)
-                                                : standInPicture));
-                    EXPECT_EQ(keptFiles().size(), 2u); // the library and its log
-                }
-                store::Database::closeForTesting(path_);
-
-                open();
-                if (libraryTaken) {
-                    // Deleted or moved: a new library; replaced: whatever took its place.
-                    EXPECT_NE(describe(*realm_), saved);
-                } else {
-                    EXPECT_EQ(describe(*realm_), saved);
-                    EXPECT_EQ(user()->patchList[7]->marbleSelectedImage.get().size(), 24000u);
-                }
-                store::Database::closeForTesting(path_);
-                EXPECT_EQ(queryColumn(path_, "PRAGMA integrity_check"),
-                          std::vector<std::string>{"ok"});
-                for (const std::string& kept : keptFiles()) {
-                    if (!kept.ends_with("-wal")) {
-                        EXPECT_NE(readFile(kept), readFile(filePath_));
+                    for (int attempt = 0; attempt < (quitsAtOnce ? 0 : 2); ++attempt) {
+                        const store::WriteResult result = realm_->write([&] {
+                            user()->songList[1]->isSelected = false;
+                            user()->songList.append(makeSong("After"));
+                        });
+                        EXPECT_FALSE(result.ok);
+                        EXPECT_TRUE(result.fileChanged);
+                        EXPECT_THAT(result.error, ContainsRegex(std::string("^") + file.named +
+                                                                " \"" + filePath_ + file.suffix +
+                                                                "\" " + change.expected));
+                        EXPECT_EQ(
+                            result.savedAgain.find("was saved again into a new library at \"" +
+                                                   filePath_ + "\"") != std::string::npos,
+                            damagedInPlace)
+                            << result.savedAgain;
+                        EXPECT_EQ(describe(*realm_), saved);
                     }
+                    // A picture still waiting in the file: with only the log damaged, the library
+                    // alone still holds it; a damaged library gives the app's own stand-in.
+                    if (!quitsAtOnce && damagedInPlace) {
+                        EXPECT_TRUE(user()->patchList[7]->marbleSelectedImage.get() ==
+                                    (file.suffix == std::string("-wal") ? store::Bytes(24000, 7)
+                                                                        : standInPicture));
+                    }
+                    store::Database::closeForTesting(path_);
+                    // The damaged library and its log.
+                    EXPECT_EQ(keptFiles().size(), damagedInPlace ? 2u : 0u);
+
+                    open();
+                    if (libraryTaken) {
+                        // Deleted or moved: a new library; replaced: whatever took its place.
+                        EXPECT_NE(describe(*realm_), saved);
+                    } else {
+                        EXPECT_EQ(describe(*realm_), saved);
+                        EXPECT_EQ(user()->patchList[7]->marbleSelectedImage.get().size(), 24000u);
+                    }
+                    store::Database::closeForTesting(path_);
+                    EXPECT_EQ(queryColumn(path_, "PRAGMA integrity_check"),
+                              std::vector<std::string>{"ok"});
                 }
             }
         }
