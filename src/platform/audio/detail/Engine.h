@@ -56,7 +56,8 @@ private:
     Engine();
     void shutdown();
     // Any thread: fades the mix out and waits until the audio thread has rendered the fade, or
-    // until a bound passes when it does not render (a stalled device).
+    // until a bound passes when it does not render (a stalled device, or a call on the audio
+    // thread itself).
     void fadeToSilence();
     void submitPending();
 
