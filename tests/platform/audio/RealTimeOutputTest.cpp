@@ -208,9 +208,13 @@ TEST_P(QuitWhileSounding, TheRecordingFadesToSilenceBeforeTheOutputCloses) {
     // At full level 40 ms before the sound ended, then falling 5 ms by 5 ms to almost nothing.
     const std::size_t fiveMs = 240;
     EXPECT_NEAR(peakBetween(samples, end - 9 * fiveMs, end - 8 * fiveMs), full, 0.02F);
+    // Before the fade begins the sine's peaks differ by its decoding's rounding; each 5 ms of the
+    // fade takes far more off than this allowance.
+    const float rounding = 1e-3F * full;
     for (std::size_t window = 7; window >= 1; --window) {
         EXPECT_LE(peakBetween(samples, end - window * fiveMs, end - (window - 1) * fiveMs),
-                  peakBetween(samples, end - (window + 1) * fiveMs, end - window * fiveMs))
+                  peakBetween(samples, end - (window + 1) * fiveMs, end - window * fiveMs) +
+                      rounding)
             << "rises again " << window * 5 << " ms before the end of the sound";
     }
     EXPECT_LT(peakBetween(samples, end - fiveMs, end), 0.1F * full)
