@@ -10,7 +10,11 @@
 
 #include <QColor>
 #include <QImage>
+#include <algorithm>
+#include <chrono>
 #include <cmath>
+#include <csignal>
+#include <cstring>
 #include <gtest/gtest.h>
 #include <optional>
 #include <thread>
@@ -129,6 +133,55 @@ TEST(LiveScreenEndToEnd, AClickedKeyPlaysSlotOnesPadInThatKeyAndLightsIt) {
                 std::cos(M_PI / 4), 0.03)
         << "full volume, panned to the centre";
 }
+
+// The loudest sample of frames [first, last).
+float peakBetween(const Recording& recording, std::size_t first, std::size_t last) {
+    float loudest = 0.0F;
+    for (std::size_t sample = first * 2; sample < last * 2; ++sample)
+        loudest = std::max(loudest, std::abs(recording.samples[sample]));
+    return loudest;
+}
+
+// Ctrl+C, SIGTERM, a closed terminal: each ends the app as its window's close does.
+class QuitWhileAPadSounds : public ::testing::TestWithParam<int> {};
+
+// A pad that sounds when the app quits fades out before the output closes: the recording's sound
+// falls to nothing over its last few hundredths of a second and the file ends in silence, where it
+// used to stop at full level (a click through speakers).
+TEST_P(QuitWhileAPadSounds, TheSoundFadesToSilenceBeforeTheAppEnds) {
+    if (toolsMissing())
+        GTEST_SKIP() << "Xvfb, xdotool or dbus-run-session is not installed";
+    RunningApp app(testing_support::temporaryRoot());
+    ASSERT_TRUE(app.waitUntilShown());
+    ASSERT_TRUE(clickKeyC(app));
+    recordingWithSound(app, 1);
+    const auto signalled = std::chrono::steady_clock::now();
+    EXPECT_EQ(app.endWith(GetParam()), 0);
+    ::testing::Test::RecordProperty(
+        "quitMilliseconds", static_cast<int>(std::chrono::duration_cast<std::chrono::milliseconds>(
+                                                 std::chrono::steady_clock::now() - signalled)
+                                                 .count()));
+
+    const Recording recording = readFloatWav(app.recordingPath());
+    const std::size_t frames = recording.samples.size() / 2;
+    std::size_t end = frames; // the frame after the last one with any sound
+    while (end > 0 && recording.samples[end * 2 - 1] == 0.0F &&
+           recording.samples[end * 2 - 2] == 0.0F)
+        --end;
+    constexpr std::size_t ms = 48;
+    ASSERT_GT(end, 100 * ms) << "no sound recorded";
+    // The pad sounded up to the fade, which takes the last 30 ms of the sound.
+    const float before = peakBetween(recording, end - 100 * ms, end - 40 * ms);
+    EXPECT_GT(before, 0.01F) << "the pad was not sounding when the app quit";
+    EXPECT_LT(peakBetween(recording, end - 5 * ms, end), 0.15F * before)
+        << "the last 5 ms of sound are within 16 dB of the level before the fade";
+    EXPECT_GE(frames - end, 5 * ms) << "the recording does not end in silence";
+}
+
+INSTANTIATE_TEST_SUITE_P(Signals, QuitWhileAPadSounds, ::testing::Values(SIGINT, SIGTERM, SIGHUP),
+                         [](const auto& signal) {
+                             return std::string(sigabbrev_np(signal.param));
+                         });
 
 // A laptop screen, and a large screen at twice the pixels a point.
 class ScaledScreens : public ::testing::TestWithParam<ScreenSetup> {};

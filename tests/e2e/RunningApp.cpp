@@ -127,13 +127,13 @@ bool RunningApp::waitUntilShown() const {
         [&](const QImage& shown) { return colourDistance(shown.pixelColor(tile), unlit) < 0.25; });
 }
 
-std::optional<int> RunningApp::terminate() {
+std::optional<int> RunningApp::endWith(int signalNumber) {
     for (pid_t child : childrenOf(session->pid())) {
         std::ifstream name("/proc/" + std::to_string(child) + "/comm");
         std::string command;
         name >> command;
         if (command == "morvella")
-            kill(child, SIGTERM);
+            kill(child, signalNumber);
     }
     return session->waitForExit(hangGuard);
 }

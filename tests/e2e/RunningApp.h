@@ -5,6 +5,7 @@
 #include <QImage>
 #include <QPoint>
 #include <chrono>
+#include <csignal>
 #include <functional>
 #include <map>
 #include <memory>
@@ -76,7 +77,9 @@ public:
     // Waits until the window shows the live screen's key grid.
     bool waitUntilShown() const;
     // Ends the app with SIGTERM; its exit status (the session's), or nothing on a timeout.
-    std::optional<int> terminate();
+    std::optional<int> terminate() { return endWith(SIGTERM); }
+    // Ends the app with a signal of its choice, as terminate() does.
+    std::optional<int> endWith(int signalNumber);
 
 private:
     std::unique_ptr<VirtualDisplay> screen;

@@ -25,6 +25,9 @@
 //     waiting, and resumes where it was;
 //   - it wakes the decoder when a ring has room for a refill (once per quarter of a second of a
 //     player's sound) with sem_post, which takes no lock and never waits.
+//   - before the output closes (at exit, or on a fatal error) it is asked through an atomic to fade
+//     the mix to silence, and answers through an atomic and sem_post; the closing thread waits
+//     for that answer with a bound, so an audio thread that no longer renders holds up no quit.
 namespace audio {
 
 class Voice;

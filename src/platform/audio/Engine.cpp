@@ -4,8 +4,10 @@
 #include "platform/audio/detail/SdlOutput.h"
 #include "platform/audio/detail/Voice.h"
 #include "platform/core/Console.h"
+#include "platform/core/Fatal.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cstdlib>
 
 namespace audio {
@@ -13,6 +15,9 @@ namespace audio {
 namespace {
 
 constexpr std::size_t offlineBlockFrames = 480;
+// The fade and the silence after it take 80 ms of rendering; past this the audio thread is taken
+// to render no more, and the quit goes on without it.
+constexpr std::chrono::milliseconds longestFadeWait{300};
 
 } // namespace
 
@@ -48,15 +53,23 @@ std::optional<std::string> Engine::openRealTimeOutput() {
         output->start(mixer);
     }
     std::atexit([] { Engine::shared().shutdown(); });
+    core::setFatalExitHandler([] { Engine::shared().fadeToSilence(); });
     return openError;
 }
 
 void Engine::shutdown() {
     if (output) {
+        fadeToSilence();
         output->stop();
     }
     decoder.stopThread();
     stopped = true;
+}
+
+void Engine::fadeToSilence() {
+    ClosingFade& fade = mixer.closingFade();
+    fade.begin();
+    fade.waitUntilSilent(std::chrono::steady_clock::now() + longestFadeWait);
 }
 
 void Engine::renderOffline(float* out, std::size_t frames) {

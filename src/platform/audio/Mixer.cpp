@@ -7,7 +7,9 @@
 
 namespace audio {
 
-Mixer::Mixer() : active(std::make_unique<Voice*[]>(maximumVoices)), limiter(Voice::engineRate) {
+Mixer::Mixer()
+    : active(std::make_unique<Voice*[]>(maximumVoices)), limiter(Voice::engineRate),
+      closing(Voice::engineRate) {
 }
 
 void Mixer::render(float* output, std::size_t frames) {
@@ -29,6 +31,7 @@ void Mixer::render(float* output, std::size_t frames) {
         }
     }
     limiter.process(output, frames);
+    closing.process(output, frames);
     if (refillWanted && refillSignal != nullptr) {
         refillSignal->notify();
     }

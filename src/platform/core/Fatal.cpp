@@ -12,12 +12,18 @@ namespace {
 std::atomic<FatalErrorPresenter> installedPresenter{nullptr};
 std::atomic<std::thread::id> presenterThread{};
 std::atomic<bool> presenting{false};
+std::atomic<FatalExitHandler> installedExitHandler{nullptr};
+std::atomic<bool> exiting{false};
 
 } // namespace
 
 void setFatalErrorPresenter(FatalErrorPresenter presenter) {
     presenterThread = std::this_thread::get_id();
     installedPresenter = presenter;
+}
+
+void setFatalExitHandler(FatalExitHandler handler) {
+    installedExitHandler = handler;
 }
 
 [[noreturn]] void fatalError(std::string_view message, std::source_location where) {
@@ -35,6 +41,11 @@ void setFatalErrorPresenter(FatalErrorPresenter presenter) {
     if (presenter != nullptr && std::this_thread::get_id() == presenterThread &&
         !presenting.exchange(true))
         presenter(line);
+    // A fatal error raised inside the handler, or on another thread meanwhile, ends the program
+    // without running it again.
+    const FatalExitHandler exitHandler = installedExitHandler;
+    if (exitHandler != nullptr && !exiting.exchange(true))
+        exitHandler();
     // No destructors: the program's state is not to be trusted past this point.
     std::_Exit(fatalErrorStatus);
 }

@@ -5,6 +5,7 @@
 #include "platform/audio/AudioPlayer.h"
 #include "platform/audio/AudioSession.h"
 #include "platform/audio/detail/Engine.h"
+#include "platform/core/Fatal.h"
 #include "support/SineMp3.h"
 #include "support/TestEnvironment.h"
 
@@ -13,6 +14,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <functional>
 #include <gtest/gtest.h>
 #include <sstream>
 
@@ -140,5 +142,91 @@ TEST(RealTimeOutput, WavFileIsValidWhileItGrows) {
     ASSERT_TRUE(grew);
     EXPECT_NEAR(loudest, 0.5F * 0.7071F, 0.02F);
 }
+
+// The frame after the last sample that is not silence, or 0.
+std::size_t endOfSound(const std::vector<float>& samples) {
+    const auto last =
+        std::find_if(samples.rbegin(), samples.rend(), [](float sample) { return sample != 0.0F; });
+    return static_cast<std::size_t>(samples.rend() - last + 1) / 2;
+}
+
+// The loudest sample of frames [first, last).
+float peakBetween(const std::vector<float>& samples, std::size_t first, std::size_t last) {
+    float loudest = 0.0F;
+    for (std::size_t sample = first * 2; sample < last * 2 && sample < samples.size(); ++sample) {
+        loudest = std::max(loudest, std::abs(samples[sample]));
+    }
+    return loudest;
+}
+
+struct Quit {
+    const char* name;
+    std::function<void()> quit;
+    int status;
+};
+
+void PrintTo(const Quit& quit, std::ostream* out) {
+    *out << quit.name;
+}
+
+class QuitWhileSounding : public ::testing::TestWithParam<Quit> {};
+
+// However the process ends on its own, a sound that plays is faded out before the output closes:
+// the recording ends in silence, reached along a fall of a few hundredths of a second from the
+// sine's full level, never with a step from it.
+TEST_P(QuitWhileSounding, TheRecordingFadesToSilenceBeforeTheOutputCloses) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    // The child process of the death test runs this test again from its start: it keeps the
+    // parent's file, and so records where the parent reads.
+    const std::string wav = testing_support::temporaryRoot() + "/quit.wav";
+    setenv("MORVELLA_AUDIO_FILE", wav.c_str(), 0);
+    const std::string recording = std::getenv("MORVELLA_AUDIO_FILE");
+    EXPECT_EXIT(
+        {
+            AudioSession::sharedInstance().setCategoryPlayback();
+            const std::string file = testing_support::temporaryRoot() + "/long.mp3";
+            testing_support::writeSineMp3(file, {48000 * 20, 48000, 1000.0, 0.5F});
+            auto player = AudioPlayer::open(file).player;
+            player->play();
+            // A tenth of a second of the sine recorded, wherever in the file it began.
+            eventually([&] {
+                const std::vector<float> samples = readWav(recording).samples;
+                const auto sounding = std::find_if(samples.begin(), samples.end(),
+                                                   [](float sample) { return sample != 0.0F; });
+                return samples.end() - sounding >= 4800 * 2;
+            });
+            GetParam().quit();
+        },
+        testing::ExitedWithCode(GetParam().status), "");
+
+    const std::vector<float> samples = readWav(recording).samples;
+    const std::size_t end = endOfSound(samples);
+    const float full = 0.5F * 0.7071F;
+    ASSERT_GT(end, 4800U) << "no sound recorded";
+    // The output closed only after the silence that lets a device play out the fade's tail.
+    EXPECT_GE(samples.size() / 2 - end, 48000 * 40 / 1000) << "too little silence after the fade";
+    // At full level 40 ms before the sound ended, then falling 5 ms by 5 ms to almost nothing.
+    const std::size_t fiveMs = 240;
+    EXPECT_NEAR(peakBetween(samples, end - 9 * fiveMs, end - 8 * fiveMs), full, 0.02F);
+    // Before the fade begins the sine's peaks differ by its decoding's rounding; each 5 ms of the
+    // fade takes far more off than this allowance.
+    const float rounding = 1e-3F * full;
+    for (std::size_t window = 7; window >= 1; --window) {
+        EXPECT_LE(peakBetween(samples, end - window * fiveMs, end - (window - 1) * fiveMs),
+                  peakBetween(samples, end - (window + 1) * fiveMs, end - window * fiveMs) +
+                      rounding)
+            << "rises again " << window * 5 << " ms before the end of the sound";
+    }
+    EXPECT_LT(peakBetween(samples, end - fiveMs, end), 0.1F * full)
+        << "the last 5 ms of sound are still loud";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Quits, QuitWhileSounding,
+    ::testing::Values(Quit{"Exit", [] { std::exit(0); }, 0},
+                      Quit{"FatalError", [] { core::fatalError("broken"); }, 70},
+                      Quit{"FatalErrorOnAnotherThread",
+                           [] { std::thread([] { core::fatalError("broken"); }).join(); }, 70}),
+    [](const auto& quit) { return std::string(quit.param.name); });
 
 } // namespace

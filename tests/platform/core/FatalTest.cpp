@@ -56,4 +56,46 @@ TEST(FatalError, ThePresenterShowsThePrintedLineOnceOnItsOwnThreadOnly) {
     }
 }
 
+void handleExit() {
+    std::fprintf(stderr, "exit handler ran\n");
+}
+
+// A handler that fails itself: the program still ends, and the handler does not run again.
+void failWhileHandling() {
+    handleExit();
+    core::fatalError("while handling");
+}
+
+TEST(FatalError, TheExitHandlerRunsOnceAfterThePresenterOnTheFailingThread) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    const std::string printed = "Fatal error: broken: file FatalTest.cpp, line [0-9]+";
+    struct Case {
+        const char* name;
+        core::FatalExitHandler handler;
+        std::function<void()> fail;
+        testing::Matcher<const std::string&> stderrText;
+    };
+    const Case cases[] = {
+        {"on the presenter's thread", handleExit, [] { core::fatalError("broken"); },
+         ContainsRegex(printed + "\nshown: " + printed + "\nexit handler ran\n$")},
+        {"on another thread", handleExit,
+         [] { std::thread([] { core::fatalError("broken"); }).join(); },
+         ContainsRegex(printed + "\nexit handler ran\n$")},
+        {"from inside the handler", failWhileHandling, [] { core::fatalError("broken"); },
+         ContainsRegex(printed + "\nshown: " + printed +
+                       "\nexit handler ran\nFatal error: while handling: file FatalTest.cpp, "
+                       "line [0-9]+\n$")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EXIT(
+            {
+                core::setFatalErrorPresenter(showOnStderr);
+                core::setFatalExitHandler(c.handler);
+                c.fail();
+            },
+            testing::ExitedWithCode(70), c.stderrText);
+    }
+}
+
 } // namespace

@@ -19,7 +19,8 @@ class Voice;
 //
 // It is made on first use and never destroyed (players held by other long-lived objects may be
 // released at any time during exit); at exit the output and the decoder thread are stopped and
-// voices released after that are left to the operating system.
+// voices released after that are left to the operating system. Before the real-time output
+// closes, at exit or on a fatal error, the mix fades to silence (ClosingFade).
 class Engine {
 public:
     static Engine& shared();
@@ -54,6 +55,10 @@ public:
 private:
     Engine();
     void shutdown();
+    // Any thread: fades the mix out and waits until the audio thread has rendered the fade, or
+    // until a bound passes when it does not render (a stalled device, or a call on the audio
+    // thread itself).
+    void fadeToSilence();
     void submitPending();
 
     Mode currentMode = Mode::none;

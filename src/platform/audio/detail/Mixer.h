@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/audio/detail/BusLimiter.h"
+#include "platform/audio/detail/ClosingFade.h"
 #include "platform/audio/detail/SpscQueue.h"
 
 #include <cstddef>
@@ -36,12 +37,16 @@ public:
     // Audio thread: writes `frames` frames into `output`.
     void render(float* output, std::size_t frames);
 
+    // Any thread: the fade to silence the mix makes before its output closes.
+    ClosingFade& closingFade() { return closing; }
+
 private:
     SpscQueue<Voice*> incoming{maximumVoices};
     SpscQueue<Voice*> handedBack{maximumVoices};
     std::unique_ptr<Voice*[]> active;
     std::size_t activeCount = 0;
     BusLimiter limiter;
+    ClosingFade closing;
     WakeSignal* refillSignal = nullptr;
 };
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <semaphore.h>
 
 namespace audio {
@@ -11,6 +12,7 @@ namespace audio {
 // sleeper cannot hold up a real-time notifier.
 class WakeSignal {
 public:
+    // A semaphore the system cannot make is a fatal error: nothing could wake the sleeper.
     WakeSignal();
     ~WakeSignal();
     WakeSignal(const WakeSignal&) = delete;
@@ -21,6 +23,8 @@ public:
     // The one sleeping thread: returns once notify() has been called since the last return.
     // Notifications made meanwhile count as one, so a burst of them wakes it once.
     void wait();
+    // As wait(), but gives up at `deadline` (steady clock): false when no notification came.
+    bool waitUntil(std::chrono::steady_clock::time_point deadline);
 
 private:
     sem_t semaphore;
