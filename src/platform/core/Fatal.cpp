@@ -41,6 +41,10 @@ void setFatalExitHandler(FatalExitHandler handler) {
     if (presenter != nullptr && std::this_thread::get_id() == presenterThread &&
         !presenting.exchange(true))
         presenter(line);
+    endFatally();
+}
+
+void endFatally() {
     // A fatal error raised inside the handler, or on another thread meanwhile, ends the program
     // without running it again.
     const FatalExitHandler exitHandler = installedExitHandler;

@@ -29,4 +29,9 @@ void setFatalErrorPresenter(FatalErrorPresenter presenter);
 using FatalExitHandler = void (*)();
 void setFatalExitHandler(FatalExitHandler handler);
 
+// Runs the exit handler, unless it ran or runs already, and ends the program with the fatal
+// error's status. For a fatal error ended another way than the presenter's return (a signal while
+// the presenter shows); any thread.
+[[noreturn]] void endFatally();
+
 } // namespace core

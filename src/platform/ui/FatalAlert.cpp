@@ -75,8 +75,8 @@ void presentFatalAlert(std::string_view line) {
     alert.setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
     alert.setWindowModality(Qt::ApplicationModal);
     // The app's own SIGINT, SIGTERM and SIGHUP handling waits for an event loop that now runs for
-    // the alert alone: a signal ends the program at once instead, as the fatal error would.
-    exitOnTerminationSignals(core::fatalErrorStatus);
+    // the alert alone: a signal ends the program instead, as the fatal error would.
+    endFatallyOnTerminationSignals();
     OnlyTheAlertRuns filter(alert);
     application->installEventFilter(&filter);
     alert.exec();

@@ -1,5 +1,6 @@
 #include "platform/ui/detail/TerminationSignals.h"
 
+#include "platform/core/Fatal.h"
 #include "platform/core/RunLoop.h"
 
 #include <QObject>
@@ -11,6 +12,8 @@
 #include <cstdlib>
 #include <poll.h>
 #include <sys/socket.h>
+#include <system_error>
+#include <thread>
 #include <unistd.h>
 
 namespace ui::detail {
@@ -31,8 +34,8 @@ void onTerminationSignal(int signalNumber) {
     const char byte = static_cast<char>(signalNumber);
     // A full pipe already holds a quit the event loop has yet to read: the byte adds nothing.
     [[maybe_unused]] auto written = ::write(signalPipe[1], &byte, 1);
-    // Written before this look: exitOnTerminationSignals() sets the status before it reads the
-    // pipe, so a signal that comes while it changes over is seen by one of the two.
+    // Written before this look: endFatallyOnTerminationSignals() sets the status before it reads
+    // the pipe, so a signal that comes while it changes over is seen by one of the two.
     if (const int status = exitStatus.load(); status >= 0)
         ::_exit(status);
     errno = savedErrno;
@@ -96,13 +99,29 @@ bool terminationCameDuring(int descriptor, std::chrono::milliseconds timeout) {
     }
 }
 
-void exitOnTerminationSignals(int status) {
-    exitStatus.store(status);
-    // Also when there is no pipe and the run loop never heard of signals.
+void endFatallyOnTerminationSignals() {
+    // A thread of its own waits for the signal's byte, so that the fatal error's end (the sound
+    // fading out) runs outside the handler, where it may wait.
+    if (signalPipe[0] >= 0) {
+        try {
+            std::thread([] {
+                pollfd watched{signalPipe[0], POLLIN, 0};
+                while (true) {
+                    if (::poll(&watched, 1, -1) > 0 && drainSignalPipe())
+                        core::endFatally();
+                }
+            }).detach();
+            // Also when the run loop never heard of signals.
+            handleTerminationSignals();
+            return;
+        } catch (const std::system_error&) {
+        }
+    }
+    // Without that thread the handler ends the program itself, as abruptly as a signal must.
+    exitStatus.store(core::fatalErrorStatus);
     handleTerminationSignals();
-    // A signal that came before waits in the pipe, its quit not yet made.
     if (signalPipe[0] >= 0 && drainSignalPipe())
-        std::_Exit(status);
+        std::_Exit(core::fatalErrorStatus);
 }
 
 } // namespace ui::detail

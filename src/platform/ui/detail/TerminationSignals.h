@@ -20,9 +20,10 @@ void quitOnTerminationSignals(QObject* parent);
 // signals comes, and returns true, leaving it for the run loop.
 bool terminationCameDuring(int descriptor, std::chrono::milliseconds timeout);
 
-// From now on those signals end the process at once with `status`, as does one that came before
-// and has not ended the run loop yet. For the fatal alert, whose event loop runs for the alert
-// alone and whose program ends with the fatal error's status however the alert goes.
-void exitOnTerminationSignals(int status);
+// From now on those signals end a fatal error (core::endFatally: the sound fades out, status 70),
+// as does one that came before and has not ended the run loop yet. For the fatal alert, whose
+// event loop runs for the alert alone and whose program ends with the fatal error's status however
+// the alert goes.
+void endFatallyOnTerminationSignals();
 
 } // namespace ui::detail
