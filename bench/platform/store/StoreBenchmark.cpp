@@ -1,7 +1,7 @@
 // What a write and an open of the library cost: one committed one-field write transaction, beside
 // the look at the library's files each write makes before it begins (so a write without it costs
 // the difference), and opening a library file and reading from it, beside the same read through
-// the SQLite C API alone.
+// the SQLite C API alone; and the rescue of a library whose log another program emptied.
 #include "platform/store/Store.h"
 #include "platform/store/TestRecords.h"
 #include "platform/store/detail/FileWatch.h"
@@ -116,8 +116,41 @@ void sqliteOpenAndReadOneRow(benchmark::State& state) {
     }
 }
 
+// The write that finds the library's log emptied by another program: it saves every record in
+// memory again as a new library (pictures not read yet from the library alone) and swaps it in.
+void rescueAfterTheLogWasEmptied(benchmark::State& state) {
+    const std::string original = libraryWithSongs("rescue", static_cast<int>(state.range(0)));
+    const std::string path = folder().path + "/rescued.sqlite";
+    for (auto _ : state) {
+        state.PauseTiming();
+        std::filesystem::copy_file(original, path,
+                                   std::filesystem::copy_options::overwrite_existing);
+        auto realm = store::Database::open(path, librarySchema()).database;
+        auto song = realm->objects<User>()[0]->songList[0];
+        realm->write([&] { song->isSelected = true; });
+        std::filesystem::resize_file(path + "-wal", 0);
+        state.ResumeTiming();
+        const store::WriteResult refused = realm->write([&] { song->isSelected = false; });
+        state.PauseTiming();
+        if (refused.savedAgain.find("saved again into") == std::string::npos)
+            state.SkipWithError(refused.savedAgain.c_str());
+        realm.reset();
+        store::Database::closeForTesting(path);
+        for (const auto& entry : std::filesystem::directory_iterator(folder().path)) {
+            if (entry.path().filename().string().starts_with("rescued.sqlite"))
+                std::filesystem::remove(entry.path());
+        }
+        state.ResumeTiming();
+    }
+}
+
 } // namespace
 
+BENCHMARK(rescueAfterTheLogWasEmptied)
+    ->Arg(100)
+    ->Arg(1000)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
 BENCHMARK(commitOneFieldWrite)->Repetitions(5)->ReportAggregatesOnly(true);
 BENCHMARK(fileCheckOfAWrite)->Repetitions(5)->ReportAggregatesOnly(true);
 BENCHMARK(openAndRead)->Arg(0)->Arg(1000)->Repetitions(5)->ReportAggregatesOnly(true);

@@ -131,8 +131,8 @@ Engine::~Engine() {
         // SQLite copies nothing into a file moved from its path and leaves its log there, where
         // the next start would apply it to whatever file is at the path now.
         connection_.reset();
-        core::printLine("While closing the library: " + *fileChange_ + "; " +
-                        keepLogAside(path_) + ".");
+        core::printLine("While closing the library: " + *fileChange_ + "; " + keepLogAside(path_) +
+                        ".");
     }
 }
 
