@@ -170,22 +170,6 @@ std::unique_ptr<Connection> Connection::openUnchanging(const std::string& path,
     return openWithFlags(uri + "?immutable=1", SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, error);
 }
 
-std::unique_ptr<Connection> Connection::openImage(std::vector<unsigned char> image,
-                                                  std::string& error) {
-    std::unique_ptr<Connection> connection =
-        openWithFlags(":memory:", SQLITE_OPEN_READWRITE, error);
-    if (connection == nullptr)
-        return nullptr;
-    connection->image_ = std::move(image);
-    const auto size = static_cast<sqlite3_int64>(connection->image_.size());
-    if (sqlite3_deserialize(connection->handle_, "main", connection->image_.data(), size, size,
-                            SQLITE_DESERIALIZE_READONLY) != SQLITE_OK) {
-        error = connection->lastError();
-        return nullptr;
-    }
-    return connection;
-}
-
 std::unique_ptr<Connection> Connection::openServed(std::unique_ptr<const FileImage> image,
                                                    std::string& error) {
     auto vfs = std::make_unique<ImageVfs>(std::move(image));

@@ -73,9 +73,6 @@ public:
     // or makes a write-ahead log or shared-memory file beside it. For checking a file before it
     // is trusted.
     static std::unique_ptr<Connection> openUnchanging(const std::string& path, std::string& error);
-    // Read-only over a database file's bytes in memory; nothing on disk is touched.
-    static std::unique_ptr<Connection> openImage(std::vector<unsigned char> image,
-                                                 std::string& error);
     // Read-only over a database file's bytes that `image` serves a piece at a time, through a
     // file system of the connection's own (ImageVfs): no file on disk is opened by SQLite, and
     // none is looked for, made or written.
@@ -104,7 +101,6 @@ private:
                                                      std::string& error);
 
     sqlite3* handle_;
-    std::vector<unsigned char> image_; // what an in-memory connection reads; outlives handle_
     std::unordered_map<std::string, std::unique_ptr<Statement>> statements_;
     std::unique_ptr<ImageVfs> vfs_; // what a served connection reads through; outlives handle_
 };
