@@ -84,11 +84,10 @@ std::unique_ptr<Engine> Engine::open(const std::string& path, const Schema& sche
         return nullptr;
     }
     // Everything a log left beside the file goes into it now, so that the file alone holds every
-    // record as loaded: what a rescue reads when another program damages the log.
-    if (!engine->connection_->executeScript("PRAGMA wal_checkpoint(PASSIVE)")) {
-        error = prefix + "it cannot be written: " + engine->connection_->lastError();
-        return nullptr;
-    }
+    // record as loaded: what a rescue reads when another program damages the log. On a full disk
+    // this may fail; the log still holds it all, and a rescue falls back on the stand-in.
+    engine->fileHoldsWhatWasLoaded_ =
+        engine->connection_->executeScript("PRAGMA wal_checkpoint(PASSIVE)");
     engine->watch_.record();
     return engine;
 }

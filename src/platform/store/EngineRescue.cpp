@@ -83,10 +83,17 @@ void Engine::readEveryDeferredValueFor(const FileWatch::Change& change) {
     // With only the log damaged, the library file alone holds every value as it was at open (which
     // copied the log into it) or at the last copy since: a value still waiting was not written
     // since, so that is the value. It is read without the log and without locks.
+    // A copy into the file that failed part-way (a full disk) leaves it out of step with itself,
+    // which the check of its pages finds.
     std::unique_ptr<Connection> libraryAlone;
-    if (change.library == FileWatch::Fate::unchanged) {
+    if (change.library == FileWatch::Fate::unchanged && fileHoldsWhatWasLoaded_) {
         std::string ignored;
         libraryAlone = Connection::openUnchanging(path_, ignored);
+        Statement* check = libraryAlone ? libraryAlone->statement("PRAGMA quick_check") : nullptr;
+        std::string verdict;
+        if (check == nullptr ||
+            !check->query({}, [&](const Row& row) { verdict += row.text(0); }) || verdict != "ok")
+            libraryAlone.reset();
     }
     for (Table& table : tables_) {
         for (const std::shared_ptr<Object>& row : table.rows) {

@@ -138,7 +138,8 @@ private:
     FileWatch watch_;
     std::optional<std::string> fileChange_; // what another program did to the files, once seen
     FileWatch::Change fileFate_;
-    std::string savedAgain_; // what the rescue did
+    std::string savedAgain_;              // what the rescue did
+    bool fileHoldsWhatWasLoaded_ = false; // the log left by an earlier run was copied into it
     StandIn standIn_;
 };
 
