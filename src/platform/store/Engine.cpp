@@ -67,8 +67,7 @@ WriteResult Engine::rollBack(std::string error) {
 }
 
 void Engine::noticeChange(FileWatch::Change change) {
-    fileChange_ = change.description;
-    fileFate_ = change;
+    fileChange_ = change;
     if (change.damagedInPlace())
         savedAgain_ = rescue(change);
 }

@@ -104,8 +104,8 @@ Engine::~Engine() {
         if (FileWatch::Change change = watch_.whatChanged()) {
             noticeChange(std::move(change));
             if (!savedAgain_.empty())
-                core::printLine("While closing the library: " + *fileChange_ + "; " + savedAgain_ +
-                                ".");
+                core::printLine("While closing the library: " + fileChange_.description + "; " +
+                                savedAgain_ + ".");
         }
     }
     for (Table& table : tables_) {
@@ -122,16 +122,16 @@ Engine::~Engine() {
     // program damaged would write pages that are not the library's. A log only taken from its path
     // still holds the commits, so those go into the file, and whatever is at the log's path now is
     // left alone.
-    if (fileFate_.damagedInPlace()) {
+    if (fileChange_.damagedInPlace()) {
         connection_->closeWithoutCheckpoint();
-    } else if (fileFate_.log == FileWatch::Fate::takenAway) {
+    } else if (fileChange_.log == FileWatch::Fate::takenAway) {
         connection_->keepTheLogsPathAtClose();
-    } else if (fileFate_.library == FileWatch::Fate::takenAway) {
+    } else if (fileChange_.library == FileWatch::Fate::takenAway) {
         // SQLite copies nothing into a file moved from its path and leaves its log there, where
         // the next start would apply it to whatever file is at the path now.
         connection_.reset();
-        core::printLine("While closing the library: " + *fileChange_ + "; " + keepLogAside(path_) +
-                        ".");
+        core::printLine("While closing the library: " + fileChange_.description + "; " +
+                        keepLogAside(path_) + ".");
     }
 }
 
@@ -265,7 +265,7 @@ Value Engine::readDeferred(const Object& owner, const ScalarField& field) {
     }
     if (!field.deferred_)
         return field.toValue();
-    if (fileFate_.damagedInPlace())
+    if (fileChange_.damagedInPlace())
         return field.nullable() ? Value{} : Value{Bytes{}};
     const Table& table = tableOf(owner, std::source_location::current());
     Statement* read = connection_->statement(table.readColumn[field.index_]);
@@ -289,7 +289,8 @@ Value Engine::readDeferred(const Object& owner, const ScalarField& field) {
         }
         noticeChange(std::move(change));
         core::printLine("Cannot read " + owner.typeName() + "." + field.name() +
-                        " from the library \"" + path_ + "\": " + reason + "; " + *fileChange_ +
+                        " from the library \"" + path_ + "\": " + reason + "; " +
+                        fileChange_.description +
                         (savedAgain_.empty() ? ". It is shown as empty" : "; " + savedAgain_) +
                         ", and no change is saved from now on.");
     }

@@ -1,5 +1,7 @@
 #include "platform/store/detail/LoggedImage.h"
 
+#include "platform/store/detail/ReadAt.h"
+
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
@@ -42,19 +44,9 @@ LoggedImage::~LoggedImage() {
 
 bool LoggedImage::readFile(std::uint64_t offset, unsigned char* into, std::size_t count,
                            std::size_t& got) const {
-    got = 0;
-    while (got < count) {
-        const ssize_t read =
-            ::pread(descriptor_, into + got, count - got, static_cast<off_t>(offset + got));
-        if (read < 0 && errno == EINTR)
-            continue;
-        if (read < 0)
-            return false;
-        if (read == 0)
-            break;
-        got += static_cast<std::size_t>(read);
-    }
-    return true;
+    const ssize_t read = readAt(descriptor_, into, count, offset);
+    got = read > 0 ? static_cast<std::size_t>(read) : 0;
+    return read >= 0;
 }
 
 std::uint64_t LoggedImage::size() const {

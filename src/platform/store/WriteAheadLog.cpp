@@ -1,5 +1,7 @@
 #include "platform/store/detail/WriteAheadLog.h"
 
+#include "platform/store/detail/ReadAt.h"
+
 #include <algorithm>
 #include <array>
 #include <cerrno>
@@ -44,24 +46,6 @@ void checksum(bool bigEndianWords, const unsigned char* bytes, std::size_t count
 
 bool matches(const std::array<std::uint32_t, 2>& sums, const unsigned char* stored) {
     return sums[0] == bigEndian(stored) && sums[1] == bigEndian(stored + 4);
-}
-
-// Reads up to `count` bytes at `offset`, carrying on after short reads; the bytes read (fewer at
-// the file's end), or -1 with errno set.
-ssize_t readAt(int descriptor, unsigned char* into, std::size_t count, std::uint64_t offset) {
-    std::size_t done = 0;
-    while (done < count) {
-        const ssize_t got =
-            ::pread(descriptor, into + done, count - done, static_cast<off_t>(offset + done));
-        if (got < 0 && errno == EINTR)
-            continue;
-        if (got < 0)
-            return -1;
-        if (got == 0)
-            break;
-        done += static_cast<std::size_t>(got);
-    }
-    return static_cast<ssize_t>(done);
 }
 
 std::string cannotBeRead() {

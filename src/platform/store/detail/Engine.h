@@ -112,7 +112,7 @@ private:
     // another program deleted, replaced or shortened them: then the result says so, and every
     // later write is refused.
     WriteResult rollBack(std::string error);
-    WriteResult refused() const { return {false, *fileChange_, true, savedAgain_}; }
+    WriteResult refused() const { return {false, fileChange_.description, true, savedAgain_}; }
     // Takes note of what another program did to the files, once; when it damaged one in place,
     // saves the set in memory again (rescue()).
     void noticeChange(FileWatch::Change change);
@@ -136,8 +136,7 @@ private:
     std::vector<std::function<void()>> undoLog_;
     std::uint64_t committedWrites_ = 0;
     FileWatch watch_;
-    std::optional<std::string> fileChange_; // what another program did to the files, once seen
-    FileWatch::Change fileFate_;
+    FileWatch::Change fileChange_;        // what another program did to the files, once seen
     std::string savedAgain_;              // what the rescue did
     bool fileHoldsWhatWasLoaded_ = false; // the log left by an earlier run was copied into it
     StandIn standIn_;
